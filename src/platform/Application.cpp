@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/Codec.h"
@@ -57,5 +58,14 @@ void Application::ProcessPendingEvents() {
 }
 
 bool Application::IsHeadless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+}  // namespace platform
+
+namespace platform {
+
+Size Application::ScreenSize() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return {screen->geometry().width(), screen->geometry().height()};
+    return {1280, 800};
+}
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Types.h"
+
 namespace platform {
 
 class Application {
@@ -31,6 +33,8 @@ public:
     static void ProcessPendingEvents();
     // True when no display is attached (offscreen platform).
     static bool IsHeadless();
+    // The size of the primary screen in pixels.
+    static Size ScreenSize();
 
 private:
     struct Impl;

@@ -1,0 +1,101 @@
+#include "app/MWClientApp.h"
+
+#include <cstdio>
+
+#include "frame/MainFrame.h"
+#include "platform/Codec.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Resources.h"
+#include "platform/Script.h"
+#include "resource/AppResources.h"
+#include "resource/ProfileHelpers.h"
+#include "resource/ResourceIds.h"
+
+using namespace platform;
+
+unsigned char g_decimalUnderline = 0;
+unsigned char g_windowLinkage = 0;
+unsigned char g_indexBar = 0;
+const UINT g_mwMessage = RegisterWindowMessage("MW Message");
+std::string g_startFolder;
+
+namespace {
+
+// A switch of [Setup] as one byte, 0 when missing.
+unsigned char ReadSwitch(const char* key) {
+    int value = 0;
+    ReadProfileInt("Setup", key, value);
+    return static_cast<unsigned char>(value);
+}
+
+}  // namespace
+
+CMWClientApp::CMWClientApp() {
+    MapCommand(ID_APP_EXIT, [this] {
+        if (GetMainWnd()) GetMainWnd()->PostMessage(WM_CLOSE);
+    });
+}
+
+CMWClientApp::~CMWClientApp() = default;
+
+bool CMWClientApp::InitATL() {
+    // The registration switches of a COM server have nothing to register here:
+    // they end the run without a window, as they always did.
+    const auto& args = Arguments();
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
+        const std::string token = arg.substr(1);
+        if (EqualsNoCase(token, "UnregServer") || EqualsNoCase(token, "RegServer")) return false;
+    }
+    return true;
+}
+
+void CMWClientApp::EnsureSettingsFile() {
+    if (FileExists(".\\km.cfg")) return;
+    if (FILE* f = std::fopen(NativePath(".\\km.cfg").c_str(), "wb")) std::fclose(f);
+}
+
+void CMWClientApp::ReadSetupSwitches() {
+    g_decimalUnderline = ReadSwitch("小数划线");
+    g_windowLinkage = ReadSwitch("窗口联动");
+    g_indexBar = ReadSwitch("指数条");
+}
+
+bool CMWClientApp::InitInstance() {
+    if (!InitATL()) return false;
+    RegisterAppResources();
+    LoadString(IDS_APP_TITLE, title_);
+    EnsureSettingsFile();
+    ReadSetupSwitches();
+
+    frame_ = new CMainFrame;
+    if (!frame_->Create(title_)) {
+        delete frame_;
+        frame_ = nullptr;
+        return false;
+    }
+    SetMainWnd(frame_);
+    frame_->ShowWindow(SW_SHOWMAXIMIZED);
+    frame_->SetWindowText(title_);
+    g_startFolder = CutGbk(WorkingFolder(), 128);
+
+    const auto& args = Arguments();
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] != "--script") continue;
+        std::string error;
+        if (!StartScript(args[i + 1], frame_, error)) {
+            std::fprintf(stderr, "%s\n", GbkToUtf8(error).c_str());
+            exitCode_ = 2;
+            return false;
+        }
+    }
+    return true;
+}
+
+int CMWClientApp::ExitInstance() {
+    delete frame_;
+    frame_ = nullptr;
+    return exitCode_;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The application: answers the registration switches, makes sure the
+// settings file exists, reads the display switches and shows the main
+// window maximised.
+
+#include <string>
+#include <vector>
+
+#include "platform/WinApp.h"
+
+class CMainFrame;
+
+// The display switches of [Setup], read at start and changed by their toggles.
+extern unsigned char g_decimalUnderline;  // "小数划线": decimals drawn underlined
+extern unsigned char g_windowLinkage;     // "窗口联动": panes follow each other's contract
+extern unsigned char g_indexBar;          // "指数条": index status bar
+// The registered message by which the frame hands replies to pages.
+extern const platform::UINT g_mwMessage;
+// The working folder at start, at most 128 characters.
+extern std::string g_startFolder;
+
+class CMWClientApp : public platform::WinApp {
+public:
+    CMWClientApp();
+    ~CMWClientApp() override;
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // False when a registration switch was handled (the run ends there).
+    bool InitATL();
+    // Reads the three [Setup] switches into their globals.
+    static void ReadSetupSwitches();
+    // Creates an empty ".\km.cfg" when there is none.
+    static void EnsureSettingsFile();
+
+    CMainFrame* MainFrame() const { return frame_; }
+    const std::string& Title() const { return title_; }
+
+private:
+    CMainFrame* frame_ = nullptr;
+    std::string title_;
+};

@@ -1,0 +1,177 @@
+#include "frame/MainFrame.h"
+
+#include "page/BlankView.h"
+#include "platform/Application.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "resource/ResourceIds.h"
+#include "resource/SysControl.h"
+
+using namespace platform;
+
+namespace {
+
+const UINT kIndicators[] = {0, ID_INDICATOR_RECEIVE, ID_INDICATOR_CONNECTION, ID_INDICATOR_CLOCK};
+
+struct SchemeCommand {
+    UINT id;
+    const char* file;
+};
+
+const SchemeCommand kSchemes[] = {
+    {ID_SCHEME_DEFAULT, "default.clr"},
+    {ID_SCHEME_1, "black.clr"},
+    {ID_SCHEME_2, "white.clr"},
+    {ID_SCHEME_3, "INTALNATION.clr"},
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    stockMode_ = GetPrivateProfileInt("System", "Stock_Code", 0, ".\\mwClient.ini");
+    listKind_ = stockMode_ ? 1 : 2;
+    MapCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::MapCommands() {
+    for (const SchemeCommand& scheme : kSchemes) {
+        const std::string file = scheme.file;
+        MapCommand(scheme.id, [this, file] { ApplyColorScheme(file); });
+    }
+    MapCommand(ID_COLOR_SAVE, [this] { OnColorSave(); });
+}
+
+bool CMainFrame::Create(const std::string& title) { return LoadFrame(IDR_MAINFRAME, title); }
+
+int CMainFrame::OnCreate() {
+    if (!OnCreateClient()) return -1;
+    ResetSysResources();
+    if (!CreateStatusBar()) return -1;
+    if (!CreateToolBar(IDR_TOOLBAR)) return -1;
+    return 0;
+}
+
+bool CMainFrame::OnCreateClient() {
+    auto* view = new CBlankView;
+    if (!view->Create(this, Rect{0, 0, 100, 100}, WS_CHILD | WS_VISIBLE, 0xE900)) return false;
+    firstView_ = view;
+    SetClientWnd(view);
+    SetActiveView(view);
+    view->OnInitialUpdate();
+    if (!clientCreated_) {
+        clientCreated_ = true;
+        needsLogin_ = true;
+        SetTimer(kLoginTimer, kPaneLoginMs);
+        SetTimer(kWatchdogTimer, kWatchdogMs);
+    }
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar() {
+    if (!statusBar_.Create(this)) return false;
+    if (!statusBar_.SetIndicators(kIndicators, int(std::size(kIndicators)))) return false;
+    UINT id = 0, style = 0;
+    int width = 0;
+    statusBar_.GetPaneInfo(0, id, style, width);
+    statusBar_.SetPaneInfo(0, id, style | SBPS_FILLBACK, width - 200);
+    statusBar_.GetPaneInfo(1, id, style, width);
+    statusBar_.SetPaneInfo(1, id, style | SBPS_FILLBACK, 128);
+    statusBar_.GetPaneInfo(2, id, style, width);
+    statusBar_.SetPaneInfo(2, id, style | SBPS_FILLBACK, width + 32);
+    statusBar_.GetPaneInfo(3, id, style, width);
+    statusBar_.SetPaneInfo(3, id, style | SBPS_FILLBACK, width);
+    for (int i = 1; i <= 3; ++i) statusBar_.SetPaneText(i, " ");
+    AddControlBar(&statusBar_);
+    return true;
+}
+
+void CMainFrame::ShowConnectionState(const std::string& text) {
+    statusBar_.SetPaneText(statusBar_.CommandToIndex(ID_INDICATOR_CONNECTION), text);
+}
+
+void CMainFrame::CountReceived() {
+    ++receiveCounter_;
+    char text[32];
+    std::snprintf(text, sizeof text, "接收: %ld", long(receiveCounter_));
+    statusBar_.SetPaneText(statusBar_.CommandToIndex(ID_INDICATOR_RECEIVE), text);
+}
+
+void CMainFrame::OnTimer(UINT id) {
+    switch (id) {
+        case kPaneCreationTimer:
+            if (contractTableStamp_ != 0) CreateNextPaneView();
+            break;
+        case kRerequestTimer:
+            RequestNextPaneData();
+            break;
+        case kLoginTimer:
+            KillTimer(kLoginTimer);
+            OnLogin();
+            SetTimer(kScreenLoadTimer, kScreenLoadMs);
+            break;
+        case kScreenLoadTimer:
+            if (contractTableStamp_ != 0) {
+                KillTimer(kScreenLoadTimer);
+                LoadDefaultScreen();
+            }
+            break;
+        case kReconnectTimer:
+            KillTimer(kReconnectTimer);
+            if (needsLogin_) Connect();
+            break;
+        case kWatchdogTimer:
+            CheckReceiveWatchdog();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::CheckReceiveWatchdog() {
+    if (receiveCounter_ != watchdogCounter_) {
+        watchdogCounter_ = receiveCounter_;
+        return;
+    }
+    needsLogin_ = true;
+    loggedIn_ = false;
+    contractTableStamp_ = 0;
+    if (HasConnection()) CloseConnection();
+    KillTimer(kReconnectTimer);
+    ShowConnectionState("断开");
+    SetTimer(kReconnectTimer, kReconnectMs);
+}
+
+void CMainFrame::OnClose() {
+    needsLogin_ = true;
+    if (MessageBox(" 退出系统？", "警告", MB_YESNO | MB_ICONQUESTION, this) != IDYES) return;
+    DestroyWindow();
+}
+
+void CMainFrame::OnDestroy() {
+    // The views go with the window; the frame must not point at them afterwards.
+    firstView_ = nullptr;
+    FrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnGetMinMaxInfo(MinMaxInfo& info) {
+    const Size screen = Application::ScreenSize();
+    info.maxSize = screen;
+    info.maxPosition = {0, 0};
+    info.maxTrackSize = screen;
+}
+
+void CMainFrame::ApplyColorScheme(const std::string& file) {
+    LoadColorFile(file);
+    RedrawWindowTree();
+}
+
+void CMainFrame::OnColorSave() {
+    FileDialogOptions options;
+    options.filter = "颜色文件 (*.clr)|*.clr||";
+    options.defaultExt = "clr";
+    options.overwritePrompt = true;
+    if (auto path = GetSaveFileName(options, this)) SaveColorFile(*path);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The main frame: a top-level window with a menu bar built from a menu
+// resource, an accelerator table, a toolbar, docked control bars and a client
+// area holding the views. Commands are routed active view -> frame ->
+// application; a command nobody handles is shown disabled.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Resources.h"
+#include "platform/Wnd.h"
+
+namespace platform {
+
+class ControlBar;
+class View;
+struct FrameState;
+class AcceleratorFilter;
+
+struct MinMaxInfo {
+    Size maxSize;
+    Point maxPosition;
+    Size minTrackSize;
+    Size maxTrackSize;
+};
+
+class FrameWnd : public Wnd {
+public:
+    FrameWnd();
+    ~FrameWnd() override;
+
+    // Creates the top-level window with the menu and accelerators of
+    // resource `resourceId`. Calls OnCreate.
+    bool LoadFrame(UINT resourceId, const std::string& title);
+
+    // A toolbar from the toolbar resource `toolbarId`, docked at the top.
+    bool CreateToolBar(UINT toolbarId);
+    void AddControlBar(ControlBar* bar);
+    // The window that fills the client area left by the bars (a view or a splitter).
+    void SetClientWnd(Wnd* wnd);
+    Wnd* GetClientWnd() const { return client_; }
+    void RecalcLayout();
+
+    View* GetActiveView() const { return activeView_; }
+    virtual void SetActiveView(View* view, bool notify = true);
+
+    // Runs the update handlers along the route; `ui` tells enable/check/text.
+    void UpdateCmdUI(CmdUI& ui);
+    // Executes a command as if chosen from the menu; false when it is disabled.
+    bool ExecuteCommand(UINT id);
+    bool OnCmdMsg(UINT id, CmdUI* ui) override;
+
+    // Shows the frame's menu bar state for tests and scripts.
+    bool MenuHasCommand(UINT id) const;
+
+    QWidget* ChildContainer() const override;
+
+    // The application's main window.
+    static FrameWnd* MainFrame();
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+    bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+    virtual void OnGetMinMaxInfo(MinMaxInfo& info);
+    void PostNcDestroy() override;
+
+private:
+    friend struct FrameState;
+    friend class AcceleratorFilter;
+    void BuildMenuBar(const MenuDef& menu);
+    bool TranslateAccelerator(UINT vk, bool ctrl, bool shift, bool alt);
+
+    std::unique_ptr<FrameState> frame_;
+    std::vector<ControlBar*> bars_;
+    Wnd* client_ = nullptr;
+    View* activeView_ = nullptr;
+    UINT resourceId_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+#include "platform/Script.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/Application.h"
+#include "platform/Automation.h"
+#include "platform/Codec.h"
+#include "platform/Files.h"
+#include "platform/FrameWnd.h"
+#include "platform/WndWidget.h"
+
+namespace platform {
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+struct KeyName {
+    const char* name;
+    int key;
+};
+
+const KeyName kKeys[] = {
+    {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab},
+    {"Space", Qt::Key_Space},   {"Backspace", Qt::Key_Backspace}, {"Home", Qt::Key_Home},
+    {"End", Qt::Key_End},       {"PgUp", Qt::Key_PageUp},   {"PgDn", Qt::Key_PageDown},
+    {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},
+};
+
+// Parses "Ctrl+Shift+F5" into a key and modifiers; false for an unknown name.
+bool ParseKey(const std::string& spec, int& key, Qt::KeyboardModifiers& mods, QString& text) {
+    std::string rest = spec;
+    mods = Qt::NoModifier;
+    for (;;) {
+        if (rest.rfind("Ctrl+", 0) == 0) { mods |= Qt::ControlModifier; rest = rest.substr(5); }
+        else if (rest.rfind("Shift+", 0) == 0) { mods |= Qt::ShiftModifier; rest = rest.substr(6); }
+        else if (rest.rfind("Alt+", 0) == 0) { mods |= Qt::AltModifier; rest = rest.substr(4); }
+        else break;
+    }
+    text.clear();
+    for (const KeyName& k : kKeys) {
+        if (rest == k.name) {
+            key = k.key;
+            if (key == Qt::Key_Return) text = QStringLiteral("\r");
+            else if (key == Qt::Key_Escape) text = QString(QChar(0x1B));
+            else if (key == Qt::Key_Tab) text = QStringLiteral("\t");
+            else if (key == Qt::Key_Space) text = QStringLiteral(" ");
+            else if (key == Qt::Key_Backspace) text = QString(QChar(0x08));
+            return true;
+        }
+    }
+    if (rest.size() >= 2 && rest[0] == 'F') {
+        const int n = std::atoi(rest.c_str() + 1);
+        if (n >= 1 && n <= 12) {
+            key = Qt::Key_F1 + (n - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a key goes: the focused widget, else an open dialog, else the main window.
+QWidget* KeyTarget(FrameWnd* frame) {
+    if (QWidget* w = QApplication::focusWidget()) return w;
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activePopupWidget()) return w;
+    return frame->Widget();
+}
+
+void SendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    if (!guard) return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+int KeyForChar(QChar c) {
+    const char16_t u = c.toUpper().unicode();
+    if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return int(u);
+    if (u == ' ') return Qt::Key_Space;
+    if (u == '.') return Qt::Key_Period;
+    return Qt::Key_unknown;
+}
+
+void SendMouse(FrameWnd* frame, int x, int y, Qt::MouseButton button, bool dbl) {
+    QWidget* window = frame->Widget();
+    QWidget* target = window->childAt(x, y);
+    if (!target) target = window;
+    const QPointF local = target->mapFrom(window, QPointF(x, y));
+    const QPointF global = target->mapToGlobal(local);
+    QPointer<QWidget> guard(target);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        if (!guard) return;
+        QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (dbl) {
+        send(QEvent::MouseButtonDblClick, button);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+}
+
+// The main window with every open dialog and popup drawn over it.
+bool Snapshot(FrameWnd* frame, const std::string& path) {
+    QWidget* window = frame->Widget();
+    QPixmap image = window->grab();
+    QPainter painter(&image);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible()) continue;
+        const QPoint at = window->mapFromGlobal(top->mapToGlobal(QPoint(0, 0)));
+        painter.drawPixmap(at, top->grab());
+    }
+    painter.end();
+    return image.save(QString::fromStdString(NativePath(path)), "PNG");
+}
+
+class ScriptRun {
+public:
+    ScriptRun(std::vector<ScriptLine> lines, FrameWnd* frame) : lines_(std::move(lines)), frame_(frame) {}
+
+    void Next(int delayMs) {
+        QTimer::singleShot(delayMs, [this] { Step(); });
+    }
+
+private:
+    void Fail(const ScriptLine& line, const std::string& what) {
+        std::fprintf(stderr, "script line %d: %s\n", line.number, GbkToUtf8(what).c_str());
+        Application::Quit(3);
+    }
+
+    void Step() {
+        if (index_ >= lines_.size()) {
+            Application::Quit(0);
+            return;
+        }
+        const ScriptLine& line = lines_[index_++];
+        if (!frame_->IsWindow()) return Fail(line, "the main window is gone");
+        const std::string& arg = line.argument;
+        int delay = 0;
+        if (line.verb == "wait") {
+            delay = int(std::atof(arg.c_str()) * 1000.0);
+        } else if (line.verb == "key") {
+            int key = 0;
+            Qt::KeyboardModifiers mods;
+            QString text;
+            if (!ParseKey(arg, key, mods, text)) return Fail(line, "unknown key " + arg);
+            SendKey(KeyTarget(frame_), key, mods, text);
+        } else if (line.verb == "type") {
+            const QString text = ToQString(arg);
+            for (QChar c : text) SendKey(KeyTarget(frame_), KeyForChar(c), Qt::NoModifier, QString(c));
+        } else if (line.verb == "command") {
+            const UINT id = UINT(std::strtoul(arg.c_str(), nullptr, 10));
+            if (!frame_->ExecuteCommand(id)) return Fail(line, "command " + arg + " is disabled");
+        } else if (line.verb == "click" || line.verb == "dblclick" || line.verb == "rclick") {
+            int x = 0, y = 0;
+            if (std::sscanf(arg.c_str(), "%d %d", &x, &y) != 2) return Fail(line, "expected X Y");
+            SendMouse(frame_, x, y, line.verb == "rclick" ? Qt::RightButton : Qt::LeftButton, line.verb == "dblclick");
+        } else if (line.verb == "snapshot") {
+            if (!Snapshot(frame_, arg)) return Fail(line, "cannot write " + arg);
+        } else if (line.verb == "quit") {
+            Application::Quit(0);
+            return;
+        }
+        Next(delay);
+    }
+
+    std::vector<ScriptLine> lines_;
+    FrameWnd* frame_;
+    std::size_t index_ = 0;
+};
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
+    static const char* const kVerbs[] = {"wait", "key", "type", "command", "click", "dblclick", "rclick", "snapshot", "quit"};
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const auto space = line.find_first_of(" \t");
+        ScriptLine parsed{number, line.substr(0, space), space == std::string::npos ? "" : Trim(line.substr(space))};
+        bool known = false;
+        for (const char* verb : kVerbs) known = known || parsed.verb == verb;
+        if (!known) {
+            error = "line " + std::to_string(number) + ": unknown command " + parsed.verb;
+            return false;
+        }
+        if (parsed.verb != "quit" && parsed.argument.empty()) {
+            error = "line " + std::to_string(number) + ": " + parsed.verb + " needs an argument";
+            return false;
+        }
+        lines.push_back(std::move(parsed));
+    }
+    return true;
+}
+
+bool StartScript(const std::string& path, FrameWnd* frame, std::string& error) {
+    std::ifstream file(NativePath(path), std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    // Scripts are UTF-8 files; the program's texts are GBK.
+    const std::string text = Utf8ToGbk(buffer.str());
+    std::vector<ScriptLine> lines;
+    if (!ParseScript(text, lines, error)) return false;
+    Automation::SetEnabled(true);
+    static std::unique_ptr<ScriptRun> run;
+    run = std::make_unique<ScriptRun>(std::move(lines), frame);
+    run->Next(0);
+    return true;
+}
+
+}  // namespace platform
