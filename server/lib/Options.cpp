@@ -106,6 +106,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             line.help = true;
+        } else if (arg == "--test-fast-hash") {
+            line.options.fastHashing = true;
         } else if (const auto flag = FlagOptions().find(arg); flag != FlagOptions().end()) {
             line.options.faults.*(flag->second) = true;
         } else if (const auto option = ValueOptions().find(arg); option != ValueOptions().end()) {
@@ -125,7 +127,9 @@ const char* Usage() {
            "                    [--speed X] [--keep-alive SECONDS]\n"
            "                    [--fault-close-after N] [--fault-split-writes] [--fault-garbage]\n"
            "                    [--fault-no-keep-alive] [--fault-huge-length] [--fault-delay-ms MS]\n"
-           "       quote-server --add-user NAME [--users FILE]   (password: one line on standard input)\n";
+           "       quote-server --add-user NAME [--users FILE] [--test-fast-hash]\n"
+           "                    (the password: one line on standard input; --test-fast-hash uses\n"
+           "                    libsodium's minimum limits, for tests only)\n";
 }
 
 }  // namespace qs

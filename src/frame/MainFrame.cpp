@@ -42,6 +42,9 @@ void CMainFrame::MapCommands() {
         MapCommand(scheme.id, [this, file] { ApplyColorScheme(file); });
     }
     MapCommand(ID_COLOR_SAVE, [this] { OnColorSave(); });
+    MapDialogCommands();
+    MapSessionCommands();
+    MapPaneCommands();
 }
 
 bool CMainFrame::Create(const std::string& title) { return LoadFrame(IDR_MAINFRAME, title); }
@@ -51,6 +54,7 @@ int CMainFrame::OnCreate() {
     ResetSysResources();
     if (!CreateStatusBar()) return -1;
     if (!CreateToolBar(IDR_TOOLBAR)) return -1;
+    if (!CreateCodeListsAndTabBar()) return -1;
     return 0;
 }
 

@@ -64,14 +64,28 @@ protected:
     // Builds the client area: the first pane; the first call also starts the
     // login and watchdog timers.
     virtual bool OnCreateClient();
-    // What the timers call into; the session and the pane grid complete them.
+
+    // ---- session: connection, login, receive dispatch, contract tables ----
+    // (defined in src/session/)
+    void MapSessionCommands() {}
     virtual void OnLogin() {}
     virtual bool Connect() { return false; }
     virtual void CloseConnection() {}
     virtual bool HasConnection() const { return false; }
+    // ---- end of session ----
+
+    // ---- pane grid: pages, splitters, screens ----
+    // (defined in src/frame/)
+    void MapPaneCommands() {}
     virtual void LoadDefaultScreen() {}
     virtual void CreateNextPaneView() {}
     virtual void RequestNextPaneData() {}
+    // ---- end of pane grid ----
+
+    // ---- dialogs, tab bar and code lists (defined in src/frame/ and src/session/) ----
+    void MapDialogCommands() {}
+    bool CreateCodeListsAndTabBar() { return true; }
+    // ---- end of dialogs ----
 
 private:
     void MapCommands();
@@ -91,7 +105,7 @@ private:
     int listKind_ = 2;            // 1 stocks, 2 futures and lists
     bool showListWhileTyping_ = true;
 
-    // Session.
+    // ---- session state ----
     bool needsLogin_ = true;
     bool serverChanged_ = true;
     bool loggedInOnce_ = false;
@@ -100,4 +114,8 @@ private:
     int receiveCounter_ = 0;
     int watchdogCounter_ = 0;     // the receive counter at the watchdog's last tick
     int contractTableStamp_ = 0;
+    // ---- end of session state ----
+
+    // ---- pane grid state ----
+    // ---- end of pane grid state ----
 };

@@ -10,6 +10,7 @@ namespace {
 
 struct State {
     bool enabled = false;
+    bool passThrough = false;
     std::function<int(const MessageBoxCall&)> messageBox;
     std::map<UINT, std::function<void(Dialog&)>> dialogs;
     std::function<std::optional<std::string>(const FileDialogCall&)> fileDialog;
@@ -30,10 +31,15 @@ bool Automation::Enabled() { return S().enabled; }
 void Automation::SetEnabled(bool on) { S().enabled = on; }
 
 void Automation::Reset() {
-    bool enabled = S().enabled;
+    const bool enabled = S().enabled;
+    const bool passThrough = S().passThrough;
     S() = State{};
     S().enabled = enabled;
+    S().passThrough = passThrough;
 }
+
+void Automation::SetPassThrough(bool on) { S().passThrough = on; }
+bool Automation::PassThrough() { return S().passThrough; }
 
 void Automation::OnMessageBox(std::function<int(const MessageBoxCall&)> handler) { S().messageBox = std::move(handler); }
 void Automation::OnDialog(UINT id, std::function<void(Dialog&)> handler) { S().dialogs[id] = std::move(handler); }
@@ -55,15 +61,18 @@ void Automation::Fail(const std::string& what) {
 std::optional<int> Automation::MessageBox(const MessageBoxCall& call) {
     if (!S().enabled) return std::nullopt;
     S().log.push_back(call);
+    if (!S().messageBox && S().passThrough) return std::nullopt;
     if (!S().messageBox) Fail("message box \"" + call.text + "\"");
     // Copy: the handler may install another handler while it runs.
     auto handler = S().messageBox;
     return handler(call);
 }
 
+// False when the dialog is to be shown for real.
 bool Automation::HandleDialog(UINT id, Dialog& dialog) {
     if (!S().enabled) return false;
     auto it = S().dialogs.find(id);
+    if (it == S().dialogs.end() && S().passThrough) return false;
     if (it == S().dialogs.end()) Fail("dialog " + std::to_string(id));
     auto handler = it->second;
     handler(dialog);
@@ -72,6 +81,7 @@ bool Automation::HandleDialog(UINT id, Dialog& dialog) {
 
 std::optional<std::optional<std::string>> Automation::FileDialog(const FileDialogCall& call) {
     if (!S().enabled) return std::nullopt;
+    if (!S().fileDialog && S().passThrough) return std::nullopt;
     if (!S().fileDialog) Fail(call.open ? "open-file dialog" : "save-file dialog");
     auto handler = S().fileDialog;
     return handler(call);
@@ -79,6 +89,7 @@ std::optional<std::optional<std::string>> Automation::FileDialog(const FileDialo
 
 std::optional<std::optional<Color>> Automation::ColorDialog(Color initial) {
     if (!S().enabled) return std::nullopt;
+    if (!S().colorDialog && S().passThrough) return std::nullopt;
     if (!S().colorDialog) Fail("colour dialog");
     auto handler = S().colorDialog;
     return handler(initial);
@@ -86,6 +97,7 @@ std::optional<std::optional<Color>> Automation::ColorDialog(Color initial) {
 
 std::optional<UINT> Automation::PopupMenu(const PopupMenuCall& call) {
     if (!S().enabled) return std::nullopt;
+    if (!S().popupMenu && S().passThrough) return std::nullopt;
     if (!S().popupMenu) Fail("popup menu");
     auto handler = S().popupMenu;
     return handler(call);
@@ -93,6 +105,7 @@ std::optional<UINT> Automation::PopupMenu(const PopupMenuCall& call) {
 
 std::optional<std::optional<std::string>> Automation::Print() {
     if (!S().enabled) return std::nullopt;
+    if (!S().print && S().passThrough) return std::nullopt;
     if (!S().print) Fail("print dialog");
     auto handler = S().print;
     return handler();

@@ -47,6 +47,11 @@ public:
     static void SetEnabled(bool on);
     // Removes every handler and the log (each test starts clean).
     static void Reset();
+    // Scripted runs: a moment without a handler is shown for real (the
+    // script goes on from inside it, answering with keys and clicks) instead
+    // of failing the run.
+    static void SetPassThrough(bool on);
+    static bool PassThrough();
 
     // Answers message boxes; the handler returns IDOK, IDYES, ...
     static void OnMessageBox(std::function<int(const MessageBoxCall&)> handler);
@@ -66,7 +71,9 @@ public:
     // (show the real thing) and throws AutomationError when it is on without
     // a handler.
     static std::optional<int> MessageBox(const MessageBoxCall& call);
-    static bool HandleDialog(UINT id, Dialog& dialog);  // false when automation is off
+    // False when the dialog is to be shown for real (automation off, or a
+    // scripted run without a handler for it).
+    static bool HandleDialog(UINT id, Dialog& dialog);
     static std::optional<std::optional<std::string>> FileDialog(const FileDialogCall& call);
     static std::optional<std::optional<Color>> ColorDialog(Color initial);
     static std::optional<UINT> PopupMenu(const PopupMenuCall& call);

@@ -519,13 +519,14 @@ bool Dc::LineTo(int x, int y) {
 bool Dc::Polyline(std::span<const Point> points) {
     State& d = *d_;
     if (points.size() < 2) return false;
-    if (d.PreparePen(false) && d.DrawsPixelLines()) {
+    if (d.PreparePen(false)) {
         int dash = 0;
-        for (std::size_t i = 1; i < points.size(); ++i) d.PixelLine(points[i - 1], points[i], dash);
-    } else if (d.a.rop2 != R2_NOP) {
         QPolygon polygon;
-        for (Point p : points) polygon << QPoint(p.x, p.y);
-        d.painter.drawPolyline(polygon);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (d.DrawsPixelLines() && i > 0) d.PixelLine(points[i - 1], points[i], dash);
+            polygon << QPoint(points[i].x, points[i].y);
+        }
+        if (!d.DrawsPixelLines()) d.painter.drawPolyline(polygon);
     }
     if (d.recording) {
         DrawRecord r = d.MakeRecord(DrawRecord::Polyline);

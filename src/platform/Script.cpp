@@ -231,6 +231,7 @@ bool StartScript(const std::string& path, FrameWnd* frame, std::string& error) {
     std::vector<ScriptLine> lines;
     if (!ParseScript(text, lines, error)) return false;
     Automation::SetEnabled(true);
+    Automation::SetPassThrough(true);
     static std::unique_ptr<ScriptRun> run;
     run = std::make_unique<ScriptRun>(std::move(lines), frame);
     run->Next(0);

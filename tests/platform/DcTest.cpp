@@ -45,6 +45,8 @@ TEST_F(Canvas, XorTwiceRestoresEveryPixel) {
         dc.LineTo(38, 1);
         dc.Polyline(path);
         dc.Rectangle(Rect{5, 5, 25, 22});
+        dc.DrawFocusRect(Rect{3, 3, 30, 20});
+        dc.InvertRect(Rect{8, 8, 12, 12});
         if (pass == 0) {
             EXPECT_NE(image, before);
         }
@@ -88,6 +90,25 @@ TEST_F(Canvas, LineToLeavesOutTheEndPixel) {
         EXPECT_EQ(dc.GetPixel(c.from.x, c.from.y), RGB(0, 0, 0));
         EXPECT_EQ(dc.GetPixel(c.to.x, c.to.y), kWhite);
         EXPECT_EQ(dc.GetCurrentPosition(), c.to);
+    }
+}
+
+TEST_F(Canvas, DottedPenFillsItsGapsWhenOpaque) {
+    ImageDc dc(image);
+    Pen pen(PS_DOT, 1, kRed);
+    dc.SelectObject(&pen);
+    dc.SetBkColor(kBlue);
+    const int row[] = {20, 22};
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        int y = mode == OPAQUE ? row[0] : row[1];
+        dc.SetBkMode(mode);
+        dc.MoveTo(22, y);
+        dc.LineTo(34, y);
+    }
+    for (int x = 22; x < 34; ++x) {
+        bool on = (x - 22) % 6 < 3;
+        EXPECT_EQ(dc.GetPixel(x, row[0]), on ? kRed : kBlue) << x;
+        EXPECT_EQ(dc.GetPixel(x, row[1]), on ? kRed : RGB(90, 40, 160)) << x;
     }
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// One client of the server: its socket, the reader of what it sends, the
+// queue of what goes back, and its session. The fault switches that concern
+// the bytes on the wire (splitting, garbage, delays, closing after N
+// messages) act here, so every reply meets them the same way.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "FrameReader.h"
+#include "Options.h"
+#include "session/WireRecords.h"
+
+namespace qs {
+
+class Connection {
+public:
+    struct Session {
+        bool loggedIn = false;
+        std::string user;
+        std::vector<REQUESTHEAD> subscriptions;  // requests whose data is pushed; 0x5000 clears them
+    };
+
+    Connection(int fd, const Faults& faults, std::int64_t nowMs);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int Fd() const { return m_fd; }
+    FrameReader& Reader() { return m_reader; }
+    Session& GetSession() { return m_session; }
+    const Session& GetSession() const { return m_session; }
+
+    // Frames and queues one message; dropped once the connection is closing.
+    void SendMessage(const std::vector<std::uint8_t>& payload, std::int64_t nowMs);
+    void SendKeepAlive(std::int64_t nowMs);
+    // Bytes that go out as they are (the huge-length fault's head).
+    void SendRaw(std::vector<std::uint8_t> bytes, std::int64_t nowMs);
+
+    bool HasDueOutput(std::int64_t nowMs) const;
+    // Writes what is due; false when the peer is gone.
+    bool Flush(std::int64_t nowMs);
+    void CloseAfterFlush() { m_closing = true; }
+    bool Finished() const { return m_closing && m_out.empty(); }
+    bool Closing() const { return m_closing; }
+    std::int64_t LastQueuedMs() const { return m_lastQueuedMs; }
+    std::uint64_t MessagesSent() const { return m_messages; }
+
+private:
+    struct Pending {
+        std::int64_t dueMs = 0;
+        std::vector<std::uint8_t> bytes;
+        std::size_t written = 0;
+    };
+    void Queue(std::vector<std::uint8_t> bytes, std::int64_t nowMs);
+
+    int m_fd = -1;
+    Faults m_faults;
+    FrameReader m_reader;
+    Session m_session;
+    std::deque<Pending> m_out;
+    bool m_closing = false;
+    std::int64_t m_lastQueuedMs = 0;
+    std::uint64_t m_messages = 0;
+};
+
+}  // namespace qs

@@ -1,0 +1,111 @@
+#include "Replies.h"
+
+#include <algorithm>
+
+#include "session/ByteWriter.h"
+
+namespace qs {
+
+namespace {
+
+// At most maxBytes of a GBK text, never ending inside a double-byte character.
+std::string_view CutGbk(std::string_view text, std::size_t maxBytes) {
+    std::size_t n = 0;
+    while (n < text.size()) {
+        const auto c = static_cast<unsigned char>(text[n]);
+        const std::size_t width = (c >= 0x81 && c <= 0xFE && n + 1 < text.size()) ? 2 : 1;
+        if (n + width > maxBytes) break;
+        n += width;
+    }
+    return text.substr(0, n);
+}
+
+}  // namespace
+
+REPLYHEAD EchoHead(std::uint16_t type, const REQUESTHEAD& request) {
+    REPLYHEAD head;
+    head.type = type;
+    head.sequence = request.sequence;
+    head.paneRow = static_cast<std::int8_t>(request.paneRow);
+    head.paneColumn = static_cast<std::int8_t>(request.paneColumn);
+    head.pageId = request.pageId;
+    return head;
+}
+
+Payload LoginAccepted() { return {0, 0, 0}; }
+
+Payload StatusNotice(std::string_view text) {
+    ByteWriter out;
+    out.U8(0).ZText(text);
+    return out.Take();
+}
+
+Payload ServerBlockReply(const REQUESTHEAD& request, const Universe& universe) {
+    const std::size_t held = universe.Contracts().size() > kServerBlockFirstIndex
+                                 ? universe.Contracts().size() - kServerBlockFirstIndex
+                                 : 0;
+    const std::size_t records = std::min(held, kServerBlockBytes / sizeof(SERVERBLOCKRECORD));
+    ByteWriter out(sizeof(REPLYHEAD) + records * sizeof(SERVERBLOCKRECORD));
+    out.Record(EchoHead(kServerBlock, request));
+    for (std::size_t k = 0; k < records; ++k) out.Record(universe.ServerBlockRecord(kServerBlockFirstIndex + k));
+    return out.Take();
+}
+
+MARKETINFO MarketInfo(const Universe& universe, std::uint8_t group, std::int32_t tradeDate, std::size_t numberFrom) {
+    MARKETINFO info;
+    info.tradeDate = tradeDate;
+    const Sessions sessions = Universe::StockSessions();
+    const auto& boards = universe.Boards(group);
+    for (std::size_t b = 0; b < kBoardCount; ++b) {
+        BOARDINFO board;
+        board.codeCount = static_cast<std::uint16_t>(boards[b].count);
+        board.firstIndex = static_cast<std::uint16_t>(boards[b].first - universe.GroupFirst(group) + numberFrom);
+        board.divisor = boards[b].divisor;
+        board.tradingMinutes = static_cast<std::uint16_t>(sessions.TradingMinutes());
+        board.session1Start = sessions.start1;
+        board.session1End = sessions.end1;
+        board.session2Start = sessions.start2;
+        board.session2End = sessions.end2;
+        SetBoard(info, b, board);
+    }
+    return info;
+}
+
+Payload InitialDataReply(const REQUESTHEAD& request, const Universe& universe, std::time_t now) {
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const std::int32_t date = (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+    const std::size_t shanghai = universe.GroupSize(Universe::kShanghai);
+    const std::size_t shenzhen = universe.GroupSize(Universe::kShenzhen);
+    ByteWriter out(462 + (shanghai + shenzhen) * sizeof(MARKETCODERECORD));
+    out.Record(EchoHead(kInitialDataReply, request)).I32(static_cast<std::int32_t>(now));
+    // Group 0x20 numbers from 0 in this reply; the terminal moves it behind group 0x10.
+    out.Record(MarketInfo(universe, Universe::kShenzhen, date, 0));
+    out.Record(MarketInfo(universe, Universe::kShanghai, date, 0));
+    for (std::uint8_t group : {Universe::kShenzhen, Universe::kShanghai}) {
+        const std::size_t first = universe.GroupFirst(group);
+        for (std::size_t i = 0; i < universe.GroupSize(group); ++i) out.Record(universe.MarketCodeRecord(first + i));
+    }
+    return out.Take();
+}
+
+Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp) {
+    const auto listStamp = static_cast<std::uint32_t>(universe.ListStamp());
+    const std::size_t n = stamp < listStamp ? universe.Contracts().size() : 0;
+    const std::size_t m = universe.Exchanges().size();
+    ByteWriter out(42 + n * sizeof(CODERECORD) + m * sizeof(EXCHANGERECORD));
+    out.Record(EchoHead(kContractListReply, request)).U32(listStamp);
+    out.I16(static_cast<std::int16_t>(n)).I16(static_cast<std::int16_t>(m));
+    for (std::size_t i = 0; i < n; ++i) out.Record(universe.CodeRecord(i));
+    for (std::size_t i = 0; i < m; ++i) out.Record(universe.ExchangeRecord(i));
+    return out.Take();
+}
+
+Payload ServerNoticeReply(const REQUESTHEAD& request, std::string_view text) {
+    const std::string_view cut = CutGbk(text, kNoticeTextMax);
+    ByteWriter out;
+    out.Record(EchoHead(kServerNotice, request)).U32(static_cast<std::uint32_t>(cut.size() + 1)).ZText(cut);
+    return out.Take();
+}
+
+}  // namespace qs

@@ -1,0 +1,208 @@
+#include "Server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "Replies.h"
+#include "session/Framing.h"
+
+namespace qs {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+
+struct Credentials {
+    std::string name;
+    std::string password;
+};
+
+int TwoDigits(const ByteReader& payload, std::size_t offset) {
+    const auto a = payload.U8(offset), b = payload.U8(offset + 1);
+    if (!a || !b || *a < '0' || *a > '9' || *b < '0' || *b > '9') return -1;
+    return (*a - '0') * 10 + (*b - '0');
+}
+
+// 0x0A, "%02d" name, "%02d" password, 0x1C, three zero bytes; nothing else.
+std::optional<Credentials> ParseLogin(const ByteReader& payload) {
+    if (payload.U8(0) != std::uint8_t{0x0A}) return std::nullopt;
+    const int n = TwoDigits(payload, 1);
+    if (n < 0) return std::nullopt;
+    const int m = TwoDigits(payload, 3 + n);
+    if (m < 0 || payload.Size() != static_cast<std::size_t>(n + m + 9)) return std::nullopt;
+    if (payload.U8(5 + n + m) != std::uint8_t{0x1C}) return std::nullopt;
+    const auto name = payload.Bytes(3, n), password = payload.Bytes(5 + n, m);
+    return Credentials{std::string(name.begin(), name.end()), std::string(password.begin(), password.end())};
+}
+
+bool SetNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+Server::Server(const Options& options)
+    : m_options(options),
+      m_clock(options.clockStart, options.manualClock ? Clock::Mode::Manual : Clock::Mode::Real, options.speed),
+      m_universe(options.seed, options.clockStart),
+      m_prices(m_universe, options.seed, options.clockStart) {
+    RegisterSessionHandlers(*this);
+}
+
+Server::~Server() {
+    m_connections.clear();
+    if (m_listener >= 0) ::close(m_listener);
+}
+
+bool Server::Start(std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        if (m_listener >= 0) ::close(m_listener);
+        m_listener = -1;
+        return false;
+    };
+    std::string loadError;
+    if (!m_users.Load(m_options.usersFile, &loadError)) return fail(loadError);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_options.port);
+    if (::inet_pton(AF_INET, m_options.host.c_str(), &address.sin_addr) != 1)
+        return fail("not an IPv4 address: " + m_options.host);
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0) return fail(std::strerror(errno));
+    const int yes = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0 || !SetNonBlocking(m_listener))
+        return fail(m_options.host + ":" + std::to_string(m_options.port) + ": " + std::strerror(errno));
+    return true;
+}
+
+void Server::Register(std::uint16_t type, Handler handler) { m_handlers[type] = std::move(handler); }
+
+void Server::Reply(Connection& connection, const std::vector<std::uint8_t>& payload) {
+    connection.SendMessage(payload, m_clock.NowMs());
+}
+
+std::size_t Server::LoggedInCount() const {
+    std::size_t n = 0;
+    for (const auto& c : m_connections) n += c->GetSession().loggedIn ? 1 : 0;
+    return n;
+}
+
+void Server::BroadcastNotice(std::string_view text, const REQUESTHEAD* sender, Connection* from) {
+    const REQUESTHEAD anonymous{};
+    for (const auto& c : m_connections) {
+        if (!c->GetSession().loggedIn) continue;
+        const bool own = c.get() == from && sender;
+        Reply(*c, ServerNoticeReply(own ? *sender : anonymous, text));
+    }
+}
+
+void Server::Poll(int timeoutMs) {
+    if (m_listener < 0) return;
+    m_prices.AdvanceTo(m_clock.Now());
+    std::vector<pollfd> fds;
+    fds.push_back({m_listener, POLLIN, 0});
+    const std::int64_t now = m_clock.NowMs();
+    for (const auto& c : m_connections)
+        fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasDueOutput(now) ? POLLOUT : 0)), 0});
+    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) return;
+    if (fds[0].revents & POLLIN) Accept();
+    // Connections accepted just now have no entry in fds; they are read next time.
+    const std::size_t polled = fds.size() - 1;
+    for (std::size_t i = 0; i < polled && i < m_connections.size(); ++i) {
+        Connection& c = *m_connections[i];
+        const short events = fds[i + 1].revents;
+        if ((events & (POLLIN | POLLHUP | POLLERR)) && !Receive(c)) c.CloseAfterFlush();
+    }
+    SendKeepAlives();
+    const std::int64_t later = m_clock.NowMs();
+    std::erase_if(m_connections, [later](const std::unique_ptr<Connection>& c) {
+        return !c->Flush(later) || c->Finished();
+    });
+}
+
+void Server::Accept() {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        m_connections.push_back(std::make_unique<Connection>(fd, m_options.faults, m_clock.NowMs()));
+    }
+}
+
+bool Server::Receive(Connection& connection) {
+    std::uint8_t buffer[kReadChunk];
+    for (;;) {
+        const ssize_t n = ::recv(connection.Fd(), buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n == 0) return false;
+        connection.Reader().Feed({buffer, static_cast<std::size_t>(n)}, [&](std::vector<std::uint8_t>&& payload) {
+            OnMessage(connection, std::move(payload));
+        });
+    }
+}
+
+void Server::OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload) {
+    const ByteReader reader(payload);
+    if (connection.Closing()) return;
+    if (!connection.GetSession().loggedIn) {
+        OnLogin(connection, reader);
+        return;
+    }
+    const auto head = reader.Record<REQUESTHEAD>(0);
+    if (!head) return;
+    const auto handler = m_handlers.find(head->type);
+    if (handler != m_handlers.end()) handler->second(*this, connection, *head, reader);
+}
+
+void Server::OnLogin(Connection& connection, const ByteReader& payload) {
+    const auto credentials = ParseLogin(payload);
+    if (!credentials || !m_users.Verify(credentials->name, credentials->password)) {
+        // The connection stays open, as a refused terminal expects; it may log in again.
+        Reply(connection, StatusNotice(kRefused));
+        return;
+    }
+    if (IsLoggedInElsewhere(credentials->name, connection)) {
+        Reply(connection, StatusNotice(kDuplicate));
+        connection.CloseAfterFlush();
+        return;
+    }
+    connection.GetSession().loggedIn = true;
+    connection.GetSession().user = credentials->name;
+    Reply(connection, LoginAccepted());
+    if (m_options.faults.hugeLength) {
+        const PACKETHEAD head = BuildPacketHead(0x7FFFFFF0u, 0);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&head);
+        connection.SendRaw({bytes, bytes + sizeof head}, m_clock.NowMs());
+    }
+}
+
+bool Server::IsLoggedInElsewhere(const std::string& user, const Connection& self) const {
+    for (const auto& c : m_connections)
+        if (c.get() != &self && !c->Closing() && c->GetSession().loggedIn && c->GetSession().user == user) return true;
+    return false;
+}
+
+void Server::SendKeepAlives() {
+    if (m_options.faults.noKeepAlive) return;
+    const std::int64_t now = m_clock.NowMs();
+    const std::int64_t interval = static_cast<std::int64_t>(m_options.keepAliveSeconds) * 1000;
+    for (const auto& c : m_connections)
+        if (c->GetSession().loggedIn && now - c->LastQueuedMs() >= interval) c->SendKeepAlive(now);
+}
+
+}  // namespace qs

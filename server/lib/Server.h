@@ -1,0 +1,84 @@
+#pragma once
+// The simulated quote server: one listening socket and its clients, served
+// from one thread by Poll. Requests are dispatched by type to handlers that
+// later features register with Register; the session's own types (server
+// block, market data, contract list, notices, push stop) come registered.
+//
+//   qs::Options options;  options.host = "127.0.0.5";  options.manualClock = true;
+//   qs::Server server(options);
+//   if (!server.Start(&error)) ...;
+//   for (;;) server.Poll(50);
+//
+// For tests that drive a client from their own thread, see ServerThread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Clock.h"
+#include "Connection.h"
+#include "Options.h"
+#include "PriceModel.h"
+#include "Universe.h"
+#include "UserStore.h"
+#include "session/ByteReader.h"
+
+namespace qs {
+
+class Server {
+public:
+    using Handler = std::function<void(Server&, Connection&, const REQUESTHEAD&, const ByteReader& payload)>;
+
+    explicit Server(const Options& options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Loads the users and listens; false with a reason when either fails.
+    bool Start(std::string* error = nullptr);
+    // Serves whatever is ready, waiting at most timeoutMs for something to happen.
+    void Poll(int timeoutMs);
+
+    void Register(std::uint16_t type, Handler handler);
+    // Sends a reply payload to one client.
+    void Reply(Connection& connection, const std::vector<std::uint8_t>& payload);
+    // A server notice (0x0C00) to every logged-in client.
+    void BroadcastNotice(std::string_view text, const REQUESTHEAD* sender = nullptr, Connection* from = nullptr);
+
+    Clock& GetClock() { return m_clock; }
+    const Universe& GetUniverse() const { return m_universe; }
+    const PriceModel& Prices() const { return m_prices; }
+    UserStore& Users() { return m_users; }
+    const Options& GetOptions() const { return m_options; }
+    std::size_t ConnectionCount() const { return m_connections.size(); }
+    std::size_t LoggedInCount() const;
+
+    static constexpr const char* kRefused = "用户名或密码错误";
+    static constexpr const char* kDuplicate = "重复登陆";
+
+private:
+    void Accept();
+    bool Receive(Connection& connection);
+    void OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload);
+    void OnLogin(Connection& connection, const ByteReader& payload);
+    void SendKeepAlives();
+    bool IsLoggedInElsewhere(const std::string& user, const Connection& self) const;
+
+    Options m_options;
+    Clock m_clock;
+    Universe m_universe;
+    PriceModel m_prices;
+    UserStore m_users;
+    int m_listener = -1;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::unordered_map<std::uint16_t, Handler> m_handlers;
+};
+
+// The handlers of the session's own request types.
+void RegisterSessionHandlers(Server& server);
+
+}  // namespace qs

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frame/MainFrame.h"
+#include "page/BasePageView.h"
+#include "platform/Application.h"
+#include "platform/Automation.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "resource/AppResources.h"
+#include "resource/ResourceIds.h"
+#include "resource/SysControl.h"
+#include "support/TempFolder.h"
+
+using namespace platform;
+
+namespace {
+
+// Records what the timers call into.
+class TestFrame : public CMainFrame {
+public:
+    int connects = 0;
+    int closes = 0;
+    bool open = false;
+    std::vector<std::pair<UINT, LPARAM>> keys;
+    std::vector<UINT> chars;
+
+    using CMainFrame::OnTimer;
+
+protected:
+    bool Connect() override {
+        ++connects;
+        return false;
+    }
+    void CloseConnection() override {
+        ++closes;
+        open = false;
+    }
+    bool HasConnection() const override { return open; }
+    void OnKeyDown(UINT vk, UINT, UINT) override { keys.push_back({vk, 0}); }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_KEYDOWN) keys.push_back({UINT(wParam), lParam});
+        if (msg == WM_CHAR) chars.push_back(UINT(wParam));
+        if (msg == WM_KEYDOWN || msg == WM_CHAR) return 0;
+        return CMainFrame::WindowProc(msg, wParam, lParam);
+    }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* f : {"default.clr", "black.clr", "km.cfg", "mwClient.ini"}) folder.CopyData(f);
+        RegisterAppResources();
+        Automation::SetEnabled(true);
+        frame = new TestFrame;
+        ASSERT_TRUE(frame->Create("瀚鸥财讯原油版"));
+    }
+    void TearDown() override {
+        if (frame->IsWindow()) {
+            Automation::OnMessageBox([](const MessageBoxCall&) { return IDYES; });
+            frame->SendMessage(WM_CLOSE);
+        }
+        delete frame;
+        Automation::Reset();
+        Automation::SetEnabled(false);
+        TheSysControl().Clear();
+    }
+    std::string ConnectionText() {
+        CInfoStatusBar& bar = frame->StatusBar();
+        return bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_CONNECTION));
+    }
+
+    TempFolder folder;
+    TestFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainFrameTest, AnsweringNoToTheCloseQuestionKeepsRunningButNeedsALogin) {
+    frame->SetNeedsLogin(false);
+    Automation::OnMessageBox([](const MessageBoxCall&) { return IDNO; });
+    frame->SendMessage(WM_CLOSE);
+    ASSERT_EQ(Automation::MessageBoxLog().size(), 1u);
+    const MessageBoxCall& asked = Automation::MessageBoxLog()[0];
+    EXPECT_EQ(asked.text, " 退出系统？");
+    EXPECT_EQ(asked.caption, "警告");
+    EXPECT_EQ(asked.flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_TRUE(frame->IsWindow());
+    EXPECT_TRUE(frame->NeedsLogin());
+
+    Automation::OnMessageBox([](const MessageBoxCall&) { return IDYES; });
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(frame->IsWindow());
+}
+
+TEST_F(MainFrameTest, CreationStartsTheLoginAndWatchdogTimers) {
+    EXPECT_TRUE(frame->HasTimer(CMainFrame::kLoginTimer));
+    EXPECT_TRUE(frame->HasTimer(CMainFrame::kWatchdogTimer));
+    frame->OnTimer(CMainFrame::kLoginTimer);
+    EXPECT_FALSE(frame->HasTimer(CMainFrame::kLoginTimer)) << "the login timer runs once";
+    EXPECT_TRUE(frame->HasTimer(CMainFrame::kScreenLoadTimer));
+    frame->OnTimer(CMainFrame::kScreenLoadTimer);
+    EXPECT_TRUE(frame->HasTimer(CMainFrame::kScreenLoadTimer)) << "waits while no contract table is loaded";
+    frame->SetContractTableStamp(1);
+    frame->OnTimer(CMainFrame::kScreenLoadTimer);
+    EXPECT_FALSE(frame->HasTimer(CMainFrame::kScreenLoadTimer));
+}
+
+TEST_F(MainFrameTest, WatchdogClosesASilentConnectionAndSchedulesAReconnect) {
+    // Traffic since the last tick: nothing happens.
+    frame->CountReceived();
+    frame->SetNeedsLogin(false);
+    frame->SetContractTableStamp(5);
+    frame->open = true;
+    frame->CheckReceiveWatchdog();
+    EXPECT_EQ(frame->closes, 0);
+    EXPECT_FALSE(frame->HasTimer(CMainFrame::kReconnectTimer));
+
+    // A whole period without a reply or keep-alive byte.
+    frame->CheckReceiveWatchdog();
+    EXPECT_EQ(frame->closes, 1);
+    EXPECT_TRUE(frame->NeedsLogin());
+    EXPECT_EQ(frame->ContractTableStamp(), 0);
+    EXPECT_EQ(ConnectionText(), "断开");
+    EXPECT_TRUE(frame->HasTimer(CMainFrame::kReconnectTimer));
+
+    // The reconnect timer runs once and connects while a login is needed.
+    frame->OnTimer(CMainFrame::kReconnectTimer);
+    EXPECT_EQ(frame->connects, 1);
+    EXPECT_FALSE(frame->HasTimer(CMainFrame::kReconnectTimer));
+    frame->SetNeedsLogin(false);
+    frame->OnTimer(CMainFrame::kReconnectTimer);
+    EXPECT_EQ(frame->connects, 1);
+}
+
+TEST_F(MainFrameTest, ReceiveCounterShowsInItsPane) {
+    frame->CountReceived();
+    frame->CountReceived();
+    CInfoStatusBar& bar = frame->StatusBar();
+    EXPECT_EQ(bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_RECEIVE)), "接收: 2");
+    EXPECT_EQ(frame->ReceiveCounter(), 2);
+}
+
+TEST_F(MainFrameTest, SchemeCommandsLoadTheirFilesAndSaveWritesTheRegistry) {
+    const Color defaultBackground = SysColor(1);
+    ASSERT_NE(defaultBackground, kNoColor);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SCHEME_1));
+    CSysControl other;
+    ASSERT_EQ(other.LoadColorFile("black.clr"), 0);  // fills the working copy of an empty registry
+    EXPECT_EQ(SysColor(1), other.WorkingColor(0).color);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SCHEME_DEFAULT));
+    EXPECT_EQ(SysColor(1), defaultBackground);
+    // A scheme file that is not there changes nothing.
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SCHEME_2));
+    EXPECT_EQ(SysColor(1), defaultBackground);
+
+    Automation::OnFileDialog([](const FileDialogCall& call) -> std::optional<std::string> {
+        EXPECT_FALSE(call.open);
+        EXPECT_EQ(call.defaultExt, "clr");
+        return std::string("mine");
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_COLOR_SAVE));
+    ASSERT_TRUE(FileExists("mine.clr"));
+    EXPECT_EQ(FileLength("mine.clr").value_or(0), FileLength("default.clr").value_or(1));
+}
+
+TEST_F(MainFrameTest, KeysAndCharactersOfABlankPageReachTheFrame) {
+    auto* view = dynamic_cast<CBasePageView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->SendMessage(WM_KEYDOWN, VK_F5, MAKELPARAM(1, 0));
+    view->SendMessage(WM_CHAR, '6', MAKELPARAM(1, 0));
+    ASSERT_EQ(frame->keys.size(), 1u);
+    EXPECT_EQ(frame->keys[0].first, VK_F5);
+    EXPECT_EQ(frame->keys[0].second, CBasePageView::kForwardedKeyFlags);
+    EXPECT_EQ(frame->chars, std::vector<UINT>{'6'});
+}
+
+TEST_F(MainFrameTest, MenuHoldsTheFrameCommandsAndUnhandledOnesAreDisabled) {
+    EXPECT_TRUE(frame->MenuHasCommand(ID_APP_EXIT));
+    EXPECT_TRUE(frame->MenuHasCommand(ID_SCHEME_DEFAULT));
+    CmdUI scheme(ID_SCHEME_3);
+    frame->UpdateCmdUI(scheme);
+    EXPECT_TRUE(scheme.Enabled());
+    CmdUI unbuilt(ID_TRADE);
+    frame->UpdateCmdUI(unbuilt);
+    EXPECT_FALSE(unbuilt.Enabled());
+}

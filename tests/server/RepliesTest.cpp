@@ -1,0 +1,124 @@
+// The session replies byte by byte, built straight from a universe.
+#include <gtest/gtest.h>
+
+#include "Options.h"
+#include "Replies.h"
+#include "session/ByteReader.h"
+
+namespace {
+
+const std::time_t kClock = *qs::ParseClock("2026-12-18T10:30:00");
+
+const qs::Universe& TheUniverse() {
+    static const qs::Universe universe(7, kClock);
+    return universe;
+}
+
+REQUESTHEAD Request(std::uint16_t type) {
+    REQUESTHEAD head;
+    head.type = type;
+    head.sequence = 42;
+    return head;
+}
+
+}  // namespace
+
+TEST(Replies, ServerBlockHoldsTermRecordsFrom3107AndNeverMoreThan9600Bytes) {
+    const auto& universe = TheUniverse();
+    ASSERT_GT(universe.Contracts().size() - kServerBlockFirstIndex, kServerBlockBytes / 24) << "the cap must bite";
+    const auto payload = qs::ServerBlockReply(Request(qs::kServerBlock), universe);
+    EXPECT_EQ(payload.size(), sizeof(REPLYHEAD) + kServerBlockBytes);
+    const ByteReader r(payload);
+    const auto first = r.Record<SERVERBLOCKRECORD>(34);
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(first->delivery, "现金交割");
+    EXPECT_EQ(std::string(first->date, 8), universe.Contracts()[kServerBlockFirstIndex].lastTradeDate);
+    EXPECT_EQ(std::string(first->date, 8), "20261130") << "Brent Jan 2027 stops two months ahead";
+}
+
+TEST(Replies, InitialDataListsGroup0x20FirstWithTheClocksTradeDate) {
+    const auto& universe = TheUniverse();
+    const std::time_t now = kClock + 3600;
+    const auto payload = qs::InitialDataReply(Request(qs::kInitialData), universe, now);
+    const std::size_t sh = universe.GroupSize(0x10), sz = universe.GroupSize(0x20);
+    ASSERT_EQ(payload.size(), 462 + (sh + sz) * 28);
+    const ByteReader r(payload);
+    EXPECT_EQ(r.U16(0), qs::kInitialDataReply);
+    EXPECT_EQ(r.I32(34), now);
+    const auto shenzhen = r.Record<MARKETINFO>(38), shanghai = r.Record<MARKETINFO>(250);
+    ASSERT_TRUE(shenzhen && shanghai);
+    EXPECT_EQ(shenzhen->tradeDate, 20261218);
+    EXPECT_EQ(shanghai->tradeDate, 20261218);
+    // Both groups number from 0; the boards follow each other.
+    std::size_t expectedFirst = 0;
+    for (std::size_t b = 0; b < 4; ++b) {
+        const BOARDINFO board = GetBoard(*shenzhen, b);
+        EXPECT_EQ(board.firstIndex, expectedFirst);
+        EXPECT_EQ(board.divisor, b == 2 ? 1000 : 100);
+        EXPECT_EQ(board.session1Start, 570);
+        EXPECT_EQ(board.session2End, 900);
+        EXPECT_EQ(board.tradingMinutes, 240);
+        expectedFirst += board.codeCount;
+    }
+    EXPECT_EQ(expectedFirst, sz);
+    EXPECT_EQ(GetBoard(*shanghai, 3).firstIndex + GetBoard(*shanghai, 3).codeCount, sh);
+    // Record 0 is the first Shenzhen index; record sz the first Shanghai index.
+    const auto firstRecord = r.Record<MARKETCODERECORD>(462);
+    const auto firstShanghai = r.Record<MARKETCODERECORD>(462 + sz * 28);
+    ASSERT_TRUE(firstRecord && firstShanghai);
+    EXPECT_EQ(firstRecord->key.market, 0x20);
+    EXPECT_EQ(std::string(firstRecord->key.code, 6), "399001");
+    EXPECT_EQ(firstShanghai->key.market, 0x10);
+    EXPECT_EQ(std::string(firstShanghai->name, 8), "上证指数");
+}
+
+TEST(Replies, ContractListGoesWholeWhenNewerThanTheStampElseEmpty) {
+    const auto& universe = TheUniverse();
+    const auto stamp = static_cast<std::uint32_t>(universe.ListStamp());
+    struct Case {
+        std::uint32_t stamp;
+        std::size_t contracts;
+    };
+    for (const Case c : {Case{0, universe.Contracts().size()}, Case{stamp - 1, universe.Contracts().size()},
+                         Case{stamp, 0}, Case{stamp + 86400, 0}}) {
+        const auto payload = qs::ContractListReply(Request(qs::kContractList), universe, c.stamp);
+        const ByteReader r(payload);
+        const std::size_t m = universe.Exchanges().size();
+        ASSERT_EQ(payload.size(), 42 + c.contracts * 47 + m * 18) << c.stamp;
+        EXPECT_EQ(r.U32(34), stamp);
+        EXPECT_EQ(r.I16(38), static_cast<std::int16_t>(c.contracts));
+        EXPECT_EQ(r.I16(40), static_cast<std::int16_t>(m));
+        const auto firstExchange = r.Record<EXCHANGERECORD>(42 + c.contracts * 47);
+        ASSERT_TRUE(firstExchange);
+        EXPECT_EQ(firstExchange->market, universe.Exchanges()[0].market);
+    }
+}
+
+TEST(Replies, ContractListOrderIsTheSameForTheSameArguments) {
+    const qs::Universe again(7, kClock);
+    const qs::Universe otherSeed(8, kClock);
+    const auto a = qs::ContractListReply(Request(qs::kContractList), TheUniverse(), 0);
+    EXPECT_EQ(a, qs::ContractListReply(Request(qs::kContractList), again, 0));
+    const auto b = qs::ContractListReply(Request(qs::kContractList), otherSeed, 0);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(a, b) << "another seed gives other prices";
+    for (std::size_t i = 0; i < TheUniverse().Contracts().size(); i += 97)
+        EXPECT_EQ(std::memcmp(a.data() + 42 + i * 47, b.data() + 42 + i * 47, 7), 0) << "same key at index " << i;
+}
+
+TEST(Replies, StatusNoticeAndServerNoticeTexts) {
+    const auto notice = qs::StatusNotice("重复登陆");
+    EXPECT_EQ(ByteReader(notice).Text(1, 100), "重复登陆");
+    EXPECT_GT(ByteReader(notice).U16(0).value_or(0), 0x9000);
+    const std::string longText(1500, 'a');
+    const auto reply = qs::ServerNoticeReply(Request(qs::kServerNotice), longText);
+    const ByteReader r(reply);
+    EXPECT_EQ(r.U32(34), 999u) << "the length the terminal accepts at most";
+    EXPECT_EQ(reply.size(), 38u + 999u);
+    EXPECT_EQ(reply.back(), 0);
+    // A cut never splits a double-byte character.
+    std::string chinese;
+    for (int i = 0; i < 600; ++i) chinese += "油";
+    const auto cut = qs::ServerNoticeReply(Request(qs::kServerNotice), chinese);
+    EXPECT_EQ(ByteReader(cut).U32(34), 999u) << "998 bytes of text: 499 characters and the zero";
+}
