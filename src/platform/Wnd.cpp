@@ -92,6 +92,7 @@ Wnd::~Wnd() {
     if (widget_) {
         QWidget* w = widget_;
         widget_ = nullptr;
+        QObject::disconnect(state_->destroyed);
         w->setProperty(kWndProperty, QVariant());
         if (auto* routed = dynamic_cast<WndWidget*>(w)) routed->Detach();
         w->hide();
@@ -104,7 +105,7 @@ QWidget* Wnd::CreateWidget(QWidget* parent) { return new WndWidget(this, parent)
 void Wnd::AttachWidget(QWidget* widget) {
     widget_ = widget;
     widget->setProperty(kWndProperty, QVariant::fromValue<void*>(this));
-    QObject::connect(widget, &QObject::destroyed, [this, widget]() {
+    state_->destroyed = QObject::connect(widget, &QObject::destroyed, [this, widget]() {
         if (widget_ == widget) widget_ = nullptr;
     });
 }
@@ -161,6 +162,7 @@ void Wnd::DestroyWindow() {
     if (g_capture == this) ReleaseCapture();
     QWidget* w = widget_;
     widget_ = nullptr;
+    QObject::disconnect(state_->destroyed);
     w->setProperty(kWndProperty, QVariant());
     if (auto* routed = dynamic_cast<WndWidget*>(w)) routed->Detach();
     w->hide();
@@ -309,13 +311,14 @@ void Wnd::ReleaseCapture() {
 Wnd* Wnd::GetCapture() { return g_capture; }
 
 void Wnd::SetCursor(Cursor cursor) {
-    if (!widget_) return;
+    if (!widget_ || cursor == Cursor::None) return;
     static const std::map<Cursor, Qt::CursorShape> shapes = {
         {Cursor::Arrow, Qt::ArrowCursor},      {Cursor::Cross, Qt::CrossCursor},
         {Cursor::SizeWE, Qt::SizeHorCursor},   {Cursor::SizeNS, Qt::SizeVerCursor},
         {Cursor::SizeAll, Qt::SizeAllCursor},  {Cursor::SizeNWSE, Qt::SizeFDiagCursor},
         {Cursor::SizeNESW, Qt::SizeBDiagCursor}, {Cursor::Hand, Qt::PointingHandCursor},
         {Cursor::Wait, Qt::WaitCursor},        {Cursor::IBeam, Qt::IBeamCursor},
+        {Cursor::Program, Qt::ArrowCursor},
     };
     widget_->setCursor(shapes.at(cursor));
 }

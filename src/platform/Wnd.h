@@ -22,7 +22,9 @@ class Font;
 class FrameWnd;
 struct WndState;
 
-enum class Cursor { Arrow, Cross, SizeWE, SizeNS, SizeAll, SizeNWSE, SizeNESW, Hand, Wait, IBeam };
+// None leaves the pointer as it is; Program is the terminal's own pointer
+// (cursor resource 0x88) that tables, lists and charts show over their rows.
+enum class Cursor { Arrow, Cross, SizeWE, SizeNS, SizeAll, SizeNWSE, SizeNESW, Hand, Wait, IBeam, None, Program };
 
 class Wnd : public CmdTarget {
 public:

@@ -39,6 +39,7 @@ struct WndState {
     std::map<int, UINT> timerIds;      // toolkit timer id -> our id
     int wheelRest = 0;                 // wheel angle not yet delivered as a step
     bool hasBufferContent = false;
+    QMetaObject::Connection destroyed;  // clears the window's widget pointer when a parent deletes it
 
     void EnsureBuffer(QSize size);
 };

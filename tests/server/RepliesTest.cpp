@@ -47,21 +47,21 @@ TEST(Replies, InitialDataListsGroup0x20FirstWithTheClocksTradeDate) {
     EXPECT_EQ(r.I32(34), now);
     const auto shenzhen = r.Record<MARKETINFO>(38), shanghai = r.Record<MARKETINFO>(250);
     ASSERT_TRUE(shenzhen && shanghai);
-    EXPECT_EQ(shenzhen->tradeDate, 20261218);
-    EXPECT_EQ(shanghai->tradeDate, 20261218);
+    EXPECT_EQ(+shenzhen->tradeDate, 20261218);
+    EXPECT_EQ(+shanghai->tradeDate, 20261218);
     // Both groups number from 0; the boards follow each other.
     std::size_t expectedFirst = 0;
     for (std::size_t b = 0; b < 4; ++b) {
         const BOARDINFO board = GetBoard(*shenzhen, b);
-        EXPECT_EQ(board.firstIndex, expectedFirst);
-        EXPECT_EQ(board.divisor, b == 2 ? 1000 : 100);
-        EXPECT_EQ(board.session1Start, 570);
-        EXPECT_EQ(board.session2End, 900);
-        EXPECT_EQ(board.tradingMinutes, 240);
+        EXPECT_EQ(+board.firstIndex, expectedFirst);
+        EXPECT_EQ(+board.divisor, b == 2 ? 1000 : 100);
+        EXPECT_EQ(+board.session1Start, 570);
+        EXPECT_EQ(+board.session2End, 900);
+        EXPECT_EQ(+board.tradingMinutes, 240);
         expectedFirst += board.codeCount;
     }
     EXPECT_EQ(expectedFirst, sz);
-    EXPECT_EQ(GetBoard(*shanghai, 3).firstIndex + GetBoard(*shanghai, 3).codeCount, sh);
+    EXPECT_EQ(+GetBoard(*shanghai, 3).firstIndex + GetBoard(*shanghai, 3).codeCount, sh);
     // Record 0 is the first Shenzhen index; record sz the first Shanghai index.
     const auto firstRecord = r.Record<MARKETCODERECORD>(462);
     const auto firstShanghai = r.Record<MARKETCODERECORD>(462 + sz * 28);
