@@ -96,6 +96,8 @@ void CMainFrame::ShowConnectionState(const std::string& text) {
     statusBar_.SetPaneText(statusBar_.CommandToIndex(ID_INDICATOR_CONNECTION), text);
 }
 
+void CMainFrame::SetMessageText(const std::string& text) { statusBar_.SetPaneText(0, text); }
+
 void CMainFrame::CountReceived() {
     ++receiveCounter_;
     char text[32];

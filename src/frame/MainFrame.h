@@ -35,6 +35,7 @@ public:
     CInfoStatusBar& StatusBar() { return statusBar_; }
     // Shows a connection state ("连接", "断开", ...) in its status pane.
     void ShowConnectionState(const std::string& text);
+    void SetMessageText(const std::string& text) override;
 
     // Session state read by the timers.
     bool NeedsLogin() const { return needsLogin_; }

@@ -161,6 +161,7 @@ void FrameWnd::BuildMenuBar(const MenuDef& menu) {
                 frame_->commandActions.push_back(action);
                 const UINT id = item.id;
                 QObject::connect(action, &QAction::triggered, [this, id] { ExecuteCommand(id); });
+                QObject::connect(action, &QAction::hovered, [this, id] { ShowPrompt(id); });
             }
         }
         QObject::connect(qmenu, &QMenu::aboutToShow, [this, qmenu] {
@@ -192,6 +193,7 @@ bool FrameWnd::CreateToolBar(UINT toolbarId) {
     QToolBar* toolbar = frame_->window->addToolBar(QStringLiteral("toolbar"));
     toolbar->setMovable(true);
     toolbar->setFloatable(true);
+    toolbar->setAllowedAreas(Qt::AllToolBarAreas);
     toolbar->setIconSize(QSize(24, 22));
     for (UINT id : def->buttons) {
         if (id == 0) {
@@ -211,8 +213,15 @@ bool FrameWnd::CreateToolBar(UINT toolbarId) {
         action->setCheckable(true);
         frame_->toolbarActions.push_back(action);
         QObject::connect(action, &QAction::triggered, [this, id] { ExecuteCommand(id); });
+        QObject::connect(action, &QAction::hovered, [this, id] { ShowPrompt(id); });
     }
     return true;
+}
+
+void FrameWnd::ShowPrompt(UINT id) {
+    std::string prompt;
+    if (!LoadString(id, prompt)) return;
+    SetMessageText(prompt.substr(0, prompt.find('\n')));
 }
 
 void FrameWnd::AddControlBar(ControlBar* bar) {

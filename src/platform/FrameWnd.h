@@ -51,6 +51,9 @@ public:
     bool ExecuteCommand(UINT id);
     bool OnCmdMsg(UINT id, CmdUI* ui) override;
 
+    // Fly-by help: the prompt of the menu entry or button under the pointer.
+    virtual void SetMessageText(const std::string& /*text*/) {}
+
     // Shows the frame's menu bar state for tests and scripts.
     bool MenuHasCommand(UINT id) const;
 
@@ -70,6 +73,7 @@ private:
     friend class AcceleratorFilter;
     void BuildMenuBar(const MenuDef& menu);
     bool TranslateAccelerator(UINT vk, bool ctrl, bool shift, bool alt);
+    void ShowPrompt(UINT id);
 
     std::unique_ptr<FrameState> frame_;
     std::vector<ControlBar*> bars_;

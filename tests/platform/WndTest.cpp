@@ -7,6 +7,7 @@
 #include "platform/Automation.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
+#include "platform/PopupMenu.h"
 #include "platform/Script.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -166,4 +167,32 @@ TEST(Script, ParsesCommandsAndNamesTheBadLine) {
     EXPECT_EQ(error, "line 2: unknown command jump");
     EXPECT_FALSE(ParseScript("snapshot\n", lines, error));
     EXPECT_EQ(error, "line 1: snapshot needs an argument");
+}
+
+namespace {
+class CommandWnd : public Wnd {
+public:
+    std::vector<UINT> commands;
+
+protected:
+    bool OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(UINT(wParam));
+        return true;
+    }
+};
+}  // namespace
+
+TEST(PopupMenu, ChoiceIsReturnedOrSentToTheOwner) {
+    CommandWnd owner;
+    ASSERT_TRUE(owner.Create(nullptr, Rect{0, 0, 20, 20}, WS_POPUP));
+    MenuDef menu{120, {{500, "放大", {}}, {}, {501, "还原", {}}}};
+    Automation::SetEnabled(true);
+    EXPECT_THROW(TrackPopupMenu(menu, 0, Point{5, 5}, &owner), AutomationError);
+    Automation::OnPopupMenu([](const PopupMenuCall& call) { return call.menu->items[2].id; });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, Point{5, 5}, &owner), 501u);
+    EXPECT_TRUE(owner.commands.empty());
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_LEFTALIGN, Point{5, 5}, &owner), 501u);
+    EXPECT_EQ(owner.commands, std::vector<UINT>{501});
+    Automation::Reset();
+    Automation::SetEnabled(false);
 }
