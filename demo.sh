@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the terminal (Release) and starts it in demo/, a working folder made
-# from data/ on the first run. Files you changed in demo/ are never
+# from data/ on the first run, beside the local quote server (stopped again
+# when the terminal exits). Files you changed in demo/ are never
 # overwritten. With no display the terminal runs headless and writes
 # demo/snapshot.png.
 set -euo pipefail
@@ -21,13 +22,38 @@ mkdir -p demo
   fi
 done
 
+# The local quote server, with the demo user created once. The terminal's
+# km.cfg gets the password in clear this one time; the terminal stores it
+# protected after the first login.
+demo_password=demo8001
+if [ ! -e demo/quote-users.txt ]; then
+  printf '%s\n' "$demo_password" | build/quote-server --add-user demo --users demo/quote-users.txt
+  if ! grep -q '^PWD=' demo/km.cfg; then
+    awk -v pwd="$demo_password" '{ print } /^UID=/ { printf "PWD=%s\r\n", pwd }' demo/km.cfg > demo/km.cfg.new
+    mv demo/km.cfg.new demo/km.cfg
+  fi
+fi
+build/quote-server --listen 127.0.0.1:8001 --users demo/quote-users.txt &
+server_pid=$!
+script=""
+cleanup() {
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  if [ -n "$script" ]; then rm -f "$script"; fi
+}
+trap cleanup EXIT
+sleep 0.5
+if ! kill -0 "$server_pid" 2>/dev/null; then
+  echo "quote-server did not start (is 127.0.0.1:8001 taken?)" >&2
+  exit 1
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: running headless; the screen goes to demo/snapshot.png"
   script=$(mktemp)
-  trap 'rm -f "$script"' EXIT
   printf 'wait 3\nsnapshot snapshot.png\nquit\n' > "$script"
   QT_QPA_PLATFORM=offscreen build/mwclient --workdir demo --script "$script"
   echo "Wrote demo/snapshot.png"
 else
-  exec build/mwclient --workdir demo
+  build/mwclient --workdir demo
 fi

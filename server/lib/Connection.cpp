@@ -16,6 +16,15 @@ const std::vector<std::uint8_t> kGarbage = {0x00, 0x55, 0xAA, 0x13, 0xFE};
 
 }  // namespace
 
+void Connection::Session::Subscribe(Subscription subscription) {
+    const REQUESTHEAD& head = subscription.head;
+    std::erase_if(subscriptions, [&head](const Subscription& s) {
+        const bool samePane = s.head.paneRow == head.paneRow && s.head.paneColumn == head.paneColumn;
+        return samePane && (s.head.pageId != head.pageId || s.head.type == head.type);
+    });
+    subscriptions.push_back(std::move(subscription));
+}
+
 Connection::Connection(int fd, const Faults& faults, std::int64_t nowMs)
     : m_fd(fd), m_faults(faults), m_lastQueuedMs(nowMs) {}
 

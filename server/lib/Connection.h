@@ -17,10 +17,24 @@ namespace qs {
 
 class Connection {
 public:
+    // A request whose data is pushed until the same page asks again, its
+    // pane shows another page, or 0x5000 stops everything.
+    struct Subscription {
+        REQUESTHEAD head;
+        std::vector<std::size_t> contracts;  // by row; kNoContract for a key that named none
+        std::vector<std::uint32_t> sent;     // by row: the quote version last sent
+        std::int64_t nextPushMs = 0;
+    };
+    static constexpr std::size_t kNoContract = static_cast<std::size_t>(-1);
+
     struct Session {
         bool loggedIn = false;
         std::string user;
-        std::vector<REQUESTHEAD> subscriptions;  // requests whose data is pushed; 0x5000 clears them
+        std::vector<Subscription> subscriptions;  // 0x5000 clears them
+
+        // Replaces what the pane asked for before: everything of another page
+        // there, and the same request type of the same page.
+        void Subscribe(Subscription subscription);
     };
 
     Connection(int fd, const Faults& faults, std::int64_t nowMs);

@@ -7,8 +7,19 @@ namespace qs {
 
 namespace {
 
-// A jump over more than this is treated as a new start: nobody watches the gap.
-constexpr std::time_t kMaxCatchUpSeconds = 3 * 24 * 3600;
+std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::time_t LocalMidnight(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
 
 int MinuteOfDay(std::time_t t) {
     std::tm tm{};
@@ -16,42 +27,134 @@ int MinuteOfDay(std::time_t t) {
     return tm.tm_hour * 60 + tm.tm_min;
 }
 
+std::int32_t Pow10(int n) {
+    std::int32_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// An index of a stock group has no order book: its market byte is the group's own.
+bool IsStockIndex(std::uint8_t market) { return market == Universe::kShanghai || market == Universe::kShenzhen; }
+
+bool IsStock(std::uint8_t market) {
+    const std::uint8_t group = market & 0xF0;
+    return (group == Universe::kShanghai || group == Universe::kShenzhen) && !IsStockIndex(market);
+}
+
 }  // namespace
 
 PriceModel::PriceModel(const Universe& universe, std::uint32_t seed, std::time_t start)
-    : m_universe(universe), m_random(0xD1B54A32D192ED03ull ^ seed), m_minute(start - start % 60) {
-    for (const auto& c : universe.Contracts()) m_quotes.push_back({c.referencePrice, c.referencePrice, c.referencePrice, 0});
+    : m_universe(universe), m_seed(0xD1B54A32D192ED03ull ^ seed), m_second(start) {
+    const auto& contracts = universe.Contracts();
+    m_quotes.resize(contracts.size());
+    m_weighted.resize(contracts.size());
+    for (std::size_t i = 0; i < contracts.size(); ++i) {
+        const Instrument& c = contracts[i];
+        Quote& q = m_quotes[i];
+        const std::int32_t reach = std::max<std::int32_t>(1, std::abs(c.referencePrice) / 300);
+        q.prevClose = c.referencePrice;
+        // Spot assessments settle too: their previous assessment is the reference.
+        q.prevSettle = c.referencePrice + static_cast<std::int32_t>(Draw(i, 0, 7) % (2 * reach + 1)) - reach;
+        if (IsFutures(i)) {
+            q.prevOpenInt = std::max(100, c.averageVolume) * (2 + static_cast<std::int32_t>(Draw(i, 0, 8) % 4));
+            q.openInt = q.prevOpenInt;
+        }
+    }
+    PlayBackTo(start);
 }
 
-void PriceModel::AdvanceTo(std::time_t now) {
-    const std::time_t target = now - now % 60;
-    if (target - m_minute > kMaxCatchUpSeconds) m_minute = target - kMaxCatchUpSeconds;
-    for (; m_minute < target; m_minute += 60) StepMinute(MinuteOfDay(m_minute));
+bool PriceModel::IsFutures(std::size_t index) const { return m_universe.Contracts()[index].flags == '1'; }
+
+std::uint64_t PriceModel::Draw(std::size_t index, std::time_t second, std::uint64_t salt) const {
+    return Mix(m_seed ^ Mix(index * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(second)) ^
+               (salt * 0xC2B2AE3D27D4EB4Full));
 }
 
-void PriceModel::StepMinute(int minuteOfDay) {
+// One trade per trading minute from midnight: enough to give every market
+// that opened before the start an open, a range and a volume.
+void PriceModel::PlayBackTo(std::time_t start) {
+    const std::time_t midnight = LocalMidnight(start);
     const auto& contracts = m_universe.Contracts();
     for (std::size_t i = 0; i < contracts.size(); ++i) {
-        if (!contracts[i].sessions.Contains(minuteOfDay)) continue;
-        Quote& q = m_quotes[i];
-        q.last = Step(i);
-        q.high = std::max(q.high, q.last);
-        q.low = std::min(q.low, q.last);
-        q.volume += 1 + static_cast<std::int64_t>(m_random % 97);
+        const Sessions& sessions = contracts[i].sessions;
+        for (std::time_t t = midnight; t + 60 <= start; t += 60) {
+            const int minute = static_cast<int>((t - midnight) / 60);
+            if (sessions.Contains(minute)) Trade(i, t + 30, Draw(i, t, 3));
+        }
     }
 }
 
-std::int32_t PriceModel::Step(std::size_t index) {
-    // splitmix64 again; a move of up to about 0.1% of the price, at least one unit.
-    std::uint64_t z = (m_random += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    const std::int32_t last = m_quotes[index].last;
-    const std::int32_t reach = std::max<std::int32_t>(1, std::abs(last) / 1000);
-    const std::int32_t move = static_cast<std::int32_t>(z % (2 * reach + 1)) - reach;
-    const bool positive = m_universe.Contracts()[index].referencePrice > 0;
-    return positive ? std::max<std::int32_t>(1, last + move) : last + move;
+void PriceModel::AdvanceTo(std::time_t now) {
+    if (now - m_second > kMaxCatchUpSeconds) m_second = now - kMaxCatchUpSeconds;
+    while (m_second < now) PlaySecond(++m_second);
+}
+
+void PriceModel::PlaySecond(std::time_t second) {
+    const int minute = MinuteOfDay(second);
+    const auto& contracts = m_universe.Contracts();
+    for (std::size_t i = 0; i < contracts.size(); ++i) {
+        if (!contracts[i].sessions.Contains(minute)) continue;
+        const int every = IsFutures(i) ? kFuturesTradeEvery : kOtherTradeEvery;
+        if (Draw(i, second, 0) % every == 0) Trade(i, second, Draw(i, second, 1));
+    }
+}
+
+void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) {
+    const Instrument& c = m_universe.Contracts()[index];
+    Quote& q = m_quotes[index];
+    // A move of up to about 0.05% of the price, at least one unit; the day's
+    // first trade opens with a gap of up to three such moves.
+    const std::int32_t base = q.last != 0 ? q.last : q.prevClose;
+    const std::int32_t reach = std::max<std::int32_t>(1, std::abs(base) / 2000) * (q.last != 0 ? 1 : 3);
+    std::int32_t price = base + static_cast<std::int32_t>(draw % (2 * reach + 1)) - reach;
+    if (c.referencePrice > 0) price = std::max<std::int32_t>(1, price);
+    if (price == 0) price = base;
+    if (q.last == 0) q.open = q.high = q.low = price;
+    q.last = price;
+    q.high = std::max(q.high, price);
+    q.low = std::min(q.low, price);
+
+    const std::int32_t typical = std::max<std::int32_t>(1, c.averageVolume / 400);
+    std::int32_t volume = 1 + static_cast<std::int32_t>((draw >> 16) % static_cast<std::uint64_t>(typical));
+    if (IsStock(c.market) || IsStockIndex(c.market)) volume *= 100;
+    q.curVol = volume;
+    q.volume += volume;
+    q.amount += static_cast<std::int64_t>(volume) * std::abs(price) / Pow10(c.decimals);
+    (((draw >> 40) & 1) ? q.outerVol : q.innerVol) += volume;
+    q.time = when;
+
+    if (IsFutures(index)) {
+        const std::int32_t change = static_cast<std::int32_t>((draw >> 24) % (2 * volume + 1)) - volume;
+        const std::int32_t delta = std::max(change, -q.openInt);
+        q.openInt += delta;
+        const std::int32_t opening = (volume + delta) / 2, closing = volume - opening;
+        q.longOpen += opening / 2;
+        q.shortOpen += opening - opening / 2;
+        q.longClose += closing / 2;
+        q.shortClose += closing - closing / 2;
+        q.newPos += opening;
+    }
+    m_weighted[index] += static_cast<std::int64_t>(volume) * price;
+    q.settle = static_cast<std::int32_t>(m_weighted[index] / q.volume);
+    QuoteBook(index, Mix(draw));
+    ++q.version;
+}
+
+void PriceModel::QuoteBook(std::size_t index, std::uint64_t draw) {
+    const Instrument& c = m_universe.Contracts()[index];
+    Quote& q = m_quotes[index];
+    if (IsStockIndex(c.market)) return;
+    const std::int32_t unit = std::max<std::int32_t>(1, std::abs(q.last) / 4000);
+    const std::int32_t below = unit * static_cast<std::int32_t>(draw % 2);
+    const std::int32_t above = unit * (1 + static_cast<std::int32_t>((draw >> 1) % 2));
+    const std::int32_t depth = std::max<std::int32_t>(5, c.averageVolume / 200);
+    const std::int32_t lot = IsStock(c.market) ? 100 : 1;
+    for (int level = 0; level < 3; ++level) {
+        q.bid[level] = q.last - below - unit * level;
+        q.ask[level] = q.last + above + unit * level;
+        q.bidVol[level] = lot * (1 + static_cast<std::int32_t>((draw >> (8 + 8 * level)) % depth));
+        q.askVol[level] = lot * (1 + static_cast<std::int32_t>((draw >> (32 + 8 * level)) % depth));
+    }
 }
 
 }  // namespace qs

@@ -1,7 +1,11 @@
 #pragma once
-// Last prices of every contract as a random walk that moves only inside the
-// contract's trading sessions, one step per trading minute. Deterministic from
-// the seed and the clock, so a test that advances the clock knows what moves.
+// The market of the day for every contract: trades, the three best bids and
+// asks, volumes, open interest and settlement. Trades happen only inside the
+// contract's sessions; whether contract i trades in second s, and how, is a
+// pure function of the seed, i and s, so the state at a time is the same
+// however the clock got there (one big step or many small ones). The day up
+// to the start time is played back one trade per trading minute, so a server
+// started at 10:30 shows a market that has been open since the morning.
 
 #include <cstdint>
 #include <ctime>
@@ -15,26 +19,54 @@ class PriceModel {
 public:
     PriceModel(const Universe& universe, std::uint32_t seed, std::time_t start);
 
-    // Steps every contract through the trading minutes between the last call and now.
+    // Plays every trade between the last call and now.
     void AdvanceTo(std::time_t now);
 
     struct Quote {
-        std::int32_t last = 0;
+        std::int32_t last = 0;  // 0 until the first trade of the day
+        std::int32_t open = 0;
         std::int32_t high = 0;
         std::int32_t low = 0;
-        std::int64_t volume = 0;
+        std::int64_t volume = 0;  // units (shares for stocks)
+        std::int64_t amount = 0;  // whole currency units
+        std::int32_t curVol = 0;  // the last trade's volume
+        std::int64_t outerVol = 0;  // traded at the ask
+        std::int64_t innerVol = 0;  // traded at the bid
+        std::int32_t bid[3] = {}, bidVol[3] = {};
+        std::int32_t ask[3] = {}, askVol[3] = {};
+        std::int32_t prevClose = 0;
+        std::int32_t prevSettle = 0;
+        std::int32_t settle = 0;  // the day's volume-weighted price so far
+        std::int32_t openInt = 0;
+        std::int32_t prevOpenInt = 0;
+        std::int32_t longOpen = 0, longClose = 0, shortOpen = 0, shortClose = 0;
+        std::int32_t newPos = 0;
+        std::time_t time = 0;  // the last trade
+        std::uint32_t version = 0;  // grows with every change, so pushes send only what moved
     };
     const Quote& At(std::size_t index) const { return m_quotes.at(index); }
     std::size_t Size() const { return m_quotes.size(); }
+    std::time_t Now() const { return m_second; }
+
+    // Average seconds between two trades of a contract while its session runs.
+    static constexpr int kFuturesTradeEvery = 3;
+    static constexpr int kOtherTradeEvery = 6;
+    // A jump of the clock over more than this plays only its last part.
+    static constexpr std::time_t kMaxCatchUpSeconds = 3600;
 
 private:
-    void StepMinute(int minuteOfDay);
-    std::int32_t Step(std::size_t index);
+    void PlayBackTo(std::time_t start);
+    void PlaySecond(std::time_t second);
+    void Trade(std::size_t index, std::time_t when, std::uint64_t draw);
+    void QuoteBook(std::size_t index, std::uint64_t draw);
+    std::uint64_t Draw(std::size_t index, std::time_t second, std::uint64_t salt) const;
+    bool IsFutures(std::size_t index) const;
 
     const Universe& m_universe;
     std::vector<Quote> m_quotes;
-    std::uint64_t m_random = 0;
-    std::time_t m_minute = 0;  // the last minute stepped, as a time
+    std::vector<std::int64_t> m_weighted;  // volume times price, for the settlement
+    std::uint64_t m_seed = 0;
+    std::time_t m_second = 0;  // the last second played
 };
 
 }  // namespace qs

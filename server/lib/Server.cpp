@@ -57,6 +57,7 @@ Server::Server(const Options& options)
       m_universe(options.seed, options.clockStart),
       m_prices(m_universe, options.seed, options.clockStart) {
     RegisterSessionHandlers(*this);
+    RegisterQuoteHandlers(*this);
 }
 
 Server::~Server() {
@@ -89,6 +90,16 @@ bool Server::Start(std::string* error) {
 }
 
 void Server::Register(std::uint16_t type, Handler handler) { m_handlers[type] = std::move(handler); }
+
+void Server::AddPusher(Pusher pusher) { m_pushers.push_back(std::move(pusher)); }
+
+void Server::RunPushers() {
+    const std::int64_t now = m_clock.NowMs();
+    for (const auto& c : m_connections) {
+        if (!c->GetSession().loggedIn || c->Closing()) continue;
+        for (const Pusher& pusher : m_pushers) pusher(*this, *c, now);
+    }
+}
 
 void Server::Reply(Connection& connection, const std::vector<std::uint8_t>& payload) {
     connection.SendMessage(payload, m_clock.NowMs());
@@ -126,6 +137,8 @@ void Server::Poll(int timeoutMs) {
         const short events = fds[i + 1].revents;
         if ((events & (POLLIN | POLLHUP | POLLERR)) && !Receive(c)) c.CloseAfterFlush();
     }
+    m_prices.AdvanceTo(m_clock.Now());
+    RunPushers();
     SendKeepAlives();
     const std::int64_t later = m_clock.NowMs();
     std::erase_if(m_connections, [later](const std::unique_ptr<Connection>& c) {

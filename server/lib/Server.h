@@ -32,6 +32,8 @@ namespace qs {
 class Server {
 public:
     using Handler = std::function<void(Server&, Connection&, const REQUESTHEAD&, const ByteReader& payload)>;
+    // Runs on every poll for every logged-in connection, after the market moved.
+    using Pusher = std::function<void(Server&, Connection&, std::int64_t nowMs)>;
 
     explicit Server(const Options& options);
     ~Server();
@@ -44,6 +46,7 @@ public:
     void Poll(int timeoutMs);
 
     void Register(std::uint16_t type, Handler handler);
+    void AddPusher(Pusher pusher);
     // Sends a reply payload to one client.
     void Reply(Connection& connection, const std::vector<std::uint8_t>& payload);
     // A server notice (0x0C00) to every logged-in client.
@@ -66,6 +69,7 @@ private:
     void OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload);
     void OnLogin(Connection& connection, const ByteReader& payload);
     void SendKeepAlives();
+    void RunPushers();
     bool IsLoggedInElsewhere(const std::string& user, const Connection& self) const;
 
     Options m_options;
@@ -76,9 +80,12 @@ private:
     int m_listener = -1;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::unordered_map<std::uint16_t, Handler> m_handlers;
+    std::vector<Pusher> m_pushers;
 };
 
 // The handlers of the session's own request types.
 void RegisterSessionHandlers(Server& server);
+// The quote requests (0x0300, 0x8300) and their pushes (0x0500, 0x8500).
+void RegisterQuoteHandlers(Server& server);
 
 }  // namespace qs

@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "frame/MainFrame.h"
+#include "platform/Automation.h"
 #include "platform/Codec.h"
+#include "platform/Dialog.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
 #include "platform/Script.h"
 #include "resource/AppResources.h"
+#include "resource/DialogTemplates.h"
 #include "resource/ProfileHelpers.h"
 #include "resource/ResourceIds.h"
 
@@ -90,6 +93,8 @@ bool CMWClientApp::InitInstance() {
             exitCode_ = 2;
             return false;
         }
+        // A scripted run logs in with the stored credentials.
+        Automation::OnDialog(IDD_LOGIN, [](Dialog& login) { login.ClickButton(IDC_LOGIN_CONNECT); });
     }
     return true;
 }

@@ -43,6 +43,8 @@ void CMainFrame::MapCommands() {
     }
     MapCommand(ID_COLOR_SAVE, [this] { OnColorSave(); });
     MapDialogCommands();
+    MapHeadingCommands();
+    MapQuoteCommands();
     MapSessionCommands();
     MapPaneCommands();
 }
@@ -53,25 +55,10 @@ int CMainFrame::OnCreate() {
     if (!OnCreateClient()) return -1;
     ResetSysResources();
     if (!CreateStatusBar()) return -1;
+    BuildColumnTable();
     if (!CreateToolBar(IDR_TOOLBAR)) return -1;
     if (!CreateCodeListsAndTabBar()) return -1;
     return 0;
-}
-
-bool CMainFrame::OnCreateClient() {
-    auto* view = new CBlankView;
-    if (!view->Create(this, Rect{0, 0, 100, 100}, WS_CHILD | WS_VISIBLE, 0xE900)) return false;
-    firstView_ = view;
-    SetClientWnd(view);
-    SetActiveView(view);
-    view->OnInitialUpdate();
-    if (!clientCreated_) {
-        clientCreated_ = true;
-        needsLogin_ = true;
-        SetTimer(kLoginTimer, kPaneLoginMs);
-        SetTimer(kWatchdogTimer, kWatchdogMs);
-    }
-    return true;
 }
 
 bool CMainFrame::CreateStatusBar() {

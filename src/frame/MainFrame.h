@@ -6,10 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "app/MWClientDoc.h"
+#include "frame/CodeListBox.h"
 #include "frame/InfoStatusBar.h"
+#include "frame/PageTabCtrl.h"
+#include "frame/MwSplitWnd.h"
+#include "frame/PageRecords.h"
+#include "frame/PaneTable.h"
 #include "platform/FrameWnd.h"
+#include "platform/Socket.h"
+#include "session/ContractTables.h"
+#include "session/Receiver.h"
 
 class CBasePageView;
+class COnlineStatusDlg;
+class CMasterMsgDlg;
 
 class CMainFrame : public platform::FrameWnd {
 public:
@@ -68,25 +79,221 @@ protected:
 
     // ---- session: connection, login, receive dispatch, contract tables ----
     // (defined in src/session/)
-    void MapSessionCommands() {}
-    virtual void OnLogin() {}
-    virtual bool Connect() { return false; }
-    virtual void CloseConnection() {}
-    virtual bool HasConnection() const { return false; }
+public:
+    // Window messages of the session.
+    static constexpr platform::UINT kSocketMessage = 0x7EA;   // (socket id, event)
+    static constexpr platform::UINT kConnectMessage = 0x7EB;  // posted by the login dialog
+    static constexpr std::uint16_t kServerPort = 8001;
+
+    // Sends one request: writes the requester's pane row, column and identity
+    // into bytes 6 to 11 (0 without a requester), frames it and sends every
+    // byte. The bytes sent, or SOCKET_ERROR (no connection, a payload shorter
+    // than a request head or too long for the 16-bit length).
+    int SendRequest(std::uint8_t* payload, std::size_t length, CBasePageView* requester);
+    int SendRequest(std::vector<std::uint8_t>& payload, CBasePageView* requester) {
+        return SendRequest(payload.data(), payload.size(), requester);
+    }
+    // The page that now holds pane (row, column), or null.
+    CBasePageView* FindPagePane(int row, int column) const;
+    // One complete payload from the server.
+    void DispatchPayload(std::span<const std::uint8_t> payload);
+    // A request the download leaves for the next login answer.
+    void SetPendingRequest(std::vector<std::uint8_t> request) { pendingRequest_ = std::move(request); }
+
+    void OnLoginServer();
+    void OnConnectServer();
+    void OnSocketEvent(platform::WPARAM socket, platform::LPARAM event);
+    void OnDisconnect();
+    void OnSendNotice();
+    void ProcessSessionReply(std::span<const std::uint8_t> payload);
+    void LoadCodeTables();
+    // Reads [交易所], [自定版面] and [抬头] into the exchange list.
+    void LoadExchangeList();
+
+    const std::string& UserName() const { return userName_; }
+    COnlineStatusDlg* OnlineStatusWindow() const { return onlineStatus_; }
+    CMasterMsgDlg* ServerNoticeWindow() const { return serverNotice_; }
+
+    // The contract tables and their lookups.
+    CContractTables& Tables() { return tables_; }
+    const CContractTables& Tables() const { return tables_; }
+    int FindCode(std::string_view text, std::uint8_t market, int mode, bool whole) const {
+        return tables_.FindCode(text, market, mode, whole);
+    }
+    const CODEINFO* FindCodeRecord(std::string_view text, std::uint8_t market, int mode) const {
+        return tables_.FindCodeRecord(text, market, mode);
+    }
+    const CODEINFO* FindCodeByPrefix(std::string_view key, int* index) const { return tables_.FindCodeByPrefix(key, index); }
+    const CODEINFO* NextCodeRecord(std::string_view text, std::uint8_t market, int mode) const {
+        return tables_.NextCodeRecord(text, market, mode);
+    }
+    const CODEINFO* PrevCodeRecord(std::string_view text, std::uint8_t market, int mode) const {
+        return tables_.PrevCodeRecord(text, market, mode);
+    }
+    const CODEINFO* FindIndexRecord(int pageKind) const { return tables_.FindIndexRecord(pageKind); }
+    const MARKETINFO& GetMarketInfo(std::uint8_t market) const { return tables_.GetMarketInfo(market); }
+    int GetBoardCodeCount(std::uint8_t market) const { return tables_.GetBoardCodeCount(market); }
+    int GetBoardFirstIndex(std::uint8_t market) const { return tables_.GetBoardFirstIndex(market); }
+    int GetBoardDivisor(std::uint8_t market) const { return tables_.GetBoardDivisor(market); }
+    int GetTradingMinutes(std::uint8_t market) const { return tables_.GetTradingMinutes(market); }
+    const CODEINFO* GetMarketIndexRecord(std::uint8_t market) const { return tables_.GetMarketIndexRecord(market); }
+    int ClockToMinuteIndex(std::uint8_t market, int minute) const { return tables_.ClockToMinuteIndex(market, minute); }
+    int MinuteIndexToClock(std::uint8_t market, int index) const { return tables_.MinuteIndexToClock(market, index); }
+    int GetContractDivisor(const CONTRACTKEY& key, int* decimals, int* flags) const {
+        return tables_.GetContractDivisor(key, decimals, flags);
+    }
+    int GetDivisorByIndex(int index, int* decimals) const { return tables_.GetDivisorByIndex(index, decimals); }
+
+protected:
+    platform::LRESULT WindowProc(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
+    void MapSessionCommands();
+    virtual void OnLogin();
+    // The reconnect timer's connect: only with credentials and no login dialog open.
+    virtual bool Connect();
+    virtual void CloseConnection();
+    virtual bool HasConnection() const;
+
+private:
+    bool ConnectToServer();
+    std::string CurrentServerAddress() const;
+    void FailConnect();
+    void ReadSocket();
+    void FeedReceiver(std::span<const std::uint8_t> bytes);
+    void OnServerClosed();
+    void OnLoginAccepted();
+    void SendSessionRequest(std::uint16_t type, std::uint32_t stamp = 0);
+    void OnServerNotice(std::span<const std::uint8_t> payload);
+    void OnStatusNotice(std::span<const std::uint8_t> payload);
+    void OnDataReply(std::span<const std::uint8_t> payload);
+    bool IsLoginServerBlock(std::span<const std::uint8_t> payload) const;
+    void RouteReply(std::span<const std::uint8_t> payload);
+    void OnReceiveProgress(std::size_t held, std::size_t length);
+    void DestroyOnlineStatus();
+    void DestroyServerNotice();
+    CBasePageView* ActivePage() const;
+
+protected:
     // ---- end of session ----
 
     // ---- pane grid: pages, splitters, screens ----
-    // (defined in src/frame/)
-    void MapPaneCommands() {}
-    virtual void LoadDefaultScreen() {}
-    virtual void CreateNextPaneView() {}
-    virtual void RequestNextPaneData() {}
+    // (defined in src/frame/MainFramePanes.cpp and src/frame/ScreenFiles.cpp)
+public:
+    // The page class of a descriptor's kind, or null for a kind without
+    // pages. Kinds whose page is not built into this program give the blank
+    // page. Looking up the futures tick kind sets the current param to 3.
+    const platform::RuntimeClass* GetPageClass(const PAGEPARAM& param);
+    static bool IsLinkableKind(const PAGEPARAM& param);
+    // Shows a page in the active pane (or its linked pane); null shows the
+    // current descriptor. False when nothing changed.
+    bool ShowPage(const PAGEPARAM* param = nullptr);
+    PAGEPARAM& CurrentPageParam() { return currentParam_; }
+    CBasePageView* ReplacePaneView(CBasePageView* oldView, const PAGEPARAM& param, const platform::RuntimeClass* cls);
+    bool CreatePaneView(int row, int column, int width, int height, const platform::RuntimeClass* cls);
+    void PushHistory(CBasePageView* view);
+    const PAGEPARAM* PopHistory(PANESLOT& slot);
+    // The back command: the newest descriptor of the active pane's history.
+    void GoBack();
+    // Stages a grid (row count and each row's pane count) for the next rebuild.
+    void StageGrid(int rows, const int* columns);
+    bool RebuildPaneGrid();
+    // Asks the server to stop every push of the connection.
+    void StopPushes();
+    void OnZoomPane();
+    void RestoreZoom();
+    bool IsPaneZoomed() const;
+    bool GetActivePaneRect(platform::Rect& rect, const CMwSplitWnd* splitter) const;
+    void RedrawAllSplitBars();
+    // The page in pane (row, column), or null.
+    CBasePageView* PaneView(int row, int column) const;
+    CMwSplitWnd* OuterSplitter() const { return outerSplitter_.get(); }
+    CMwSplitWnd* RowSplitter(int row) const;
+    CMWClientDoc* PageDocument() { return &document_; }
+
+    // Screens.
+    bool LoadScreenFile(const std::string& path);
+    bool SaveScreenFile(const std::string& path);
+    void OnLoadScreen();
+    void OnSaveScreen();
+    void OnScreenSplit();
+    // Re-divides the grid into blank panes: rows are the leading non-zero
+    // counts (the first row has at least one pane).
+    bool ApplyScreenSplit(const int counts[9]);
+    static PAGEPARAM& ScreenCell(int row, int column);
+
+protected:
+    void MapPaneCommands();
+    virtual void LoadDefaultScreen();
+    virtual void CreateNextPaneView();
+    virtual void RequestNextPaneData();
+
+private:
+    // A screen read from a file, checked whole before the grid is touched.
+    struct ScreenLayout {
+        int rows = 0;
+        int columns[10] = {};
+        std::vector<int> heights;
+        std::vector<int> widths[10];
+    };
+    bool BuildGrid(const ScreenLayout* screen);
+    bool DestroyPaneViews();
+    void CreateSplitters();
+    CBasePageView* CreateSinglePane(const platform::RuntimeClass* cls);
+    void AfterGridBuilt();
+    void InitialUpdatePanes();
+    void StorePaneView(int row, int column, CBasePageView* view);
+    void RestoreFirstRow(CBasePageView* view, const PAGEPARAM& param);
+    static bool ReadScreenFile(const std::string& path, ScreenLayout& screen);
+    void ApplyScreenSizes(const ScreenLayout& screen);
+
+protected:
     // ---- end of pane grid ----
 
     // ---- dialogs, tab bar and code lists (defined in src/frame/ and src/session/) ----
-    void MapDialogCommands() {}
-    bool CreateCodeListsAndTabBar() { return true; }
+public:
+    // The code list of a list kind: 1 the first (stocks), else the second
+    // (futures, exchanges and layouts).
+    CCodeListBox& CodeList(int listKind) { return listKind == 1 ? codeList1_ : codeList2_; }
+    // Shows the list 140 x 200 pixels standing on the status bar at its right end, or hides it.
+    void ShowCodeList(int listKind, bool show);
+    CPageTabCtrl& TabBar() { return tabBar_; }
+    // One tab per key of [自定版面], in the section's order.
+    void ReloadLayoutTabs();
+
+protected:
+    void MapDialogCommands();
+    bool CreateCodeListsAndTabBar();
+    void OnServerAddress();
+    void OnColorSettings();
+    // The quote-field table and the heading dialog (defined in src/tables/).
+    void BuildColumnTable();
+    void MapHeadingCommands();
     // ---- end of dialogs ----
+
+    // ---- quote pages: the crude-oil layouts, futures boards, own list, table entries ----
+    // (defined in src/tables/MainFrameQuoteCommands.cpp)
+public:
+    // Custom layout n (the n-th key of [自定版面]) as a futures quote page.
+    bool ShowCustomLayout(int n);
+    // The keyboard entry as a quote table prepares it for Enter: mode 0 typed,
+    // 1 a code, 2 a contract index (4 bytes, then code bytes 5 and 6), 3 a
+    // contract index and a list kind. Texts are cut to 6 bytes, trailing
+    // blanks removed.
+    void SetEntryText(const std::string& text, int mode = 0);
+    const std::string& EntryText() const { return keyboardEntry_; }
+    int EntryMode() const { return entryMode_; }
+    // "添加到自选" for the active page.
+    void OnAddToSelect();
+    // The tab bar's messages (a tab clicked, reload the tabs); false for others.
+    bool OnQuotePageMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam);
+
+protected:
+    void MapQuoteCommands();
+
+private:
+    void ShowFuturesBoard(std::uint8_t market);
+    void OnPickLayout();
+    void OnPickExchange();
+    // ---- end of quote pages ----
 
 private:
     void MapCommands();
@@ -115,8 +322,38 @@ private:
     int receiveCounter_ = 0;
     int watchdogCounter_ = 0;     // the receive counter at the watchdog's last tick
     int contractTableStamp_ = 0;
+    platform::Socket socket_;
+    CReceiver receiver_;
+    CContractTables tables_;
+    std::string userName_;
+    std::string password_;
+    bool closedByData_ = false;
+    bool loginDialogOpen_ = false;     // no automatic reconnect meanwhile
+    std::vector<std::uint8_t> pendingRequest_;
+    COnlineStatusDlg* onlineStatus_ = nullptr;  // cleared by the window when it goes
+    CMasterMsgDlg* serverNotice_ = nullptr;
+    // The login's 0x0F00: only its answer is the server block.
+    bool awaitingServerBlock_ = false;
+    REQUESTHEAD serverBlockRequest_;
     // ---- end of session state ----
 
     // ---- pane grid state ----
+    CMWClientDoc document_;                              // the pages' document; holds nothing
+    PAGEPARAM currentParam_;                             // filled by the page-selection commands
+    std::unique_ptr<CMwSplitWnd> outerSplitter_;         // R > 1: one row per grid row
+    std::unique_ptr<CMwSplitWnd> rowSplitters_[9];       // rows with several panes
+    const platform::RuntimeClass* paneClass_ = nullptr;  // the class of the first pane, reused by rebuilds
+    int stagedRows_ = 1;
+    int stagedColumns_[10] = {1};
     // ---- end of pane grid state ----
+
+    // ---- dialogs state ----
+    CCodeListBox codeList1_;  // stock codes
+    CCodeListBox codeList2_;  // futures codes, exchanges and custom layouts
+    CPageTabCtrl tabBar_;
+    // ---- end of dialogs state ----
+
+    // ---- quote pages state ----
+    int entryMode_ = 0;  // how Enter reads keyboardEntry_
+    // ---- end of quote pages state ----
 };

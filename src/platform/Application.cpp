@@ -12,6 +12,7 @@
 namespace platform {
 namespace {
 Application* g_instance = nullptr;
+bool g_running = false;  // inside Exec
 }
 
 struct Application::Impl {
@@ -31,9 +32,18 @@ Application::~Application() {
 
 Application* Application::Instance() { return g_instance; }
 
-int Application::Exec() { return QApplication::exec(); }
+int Application::Exec() {
+    g_running = true;
+    const int code = QApplication::exec();
+    g_running = false;
+    return code;
+}
 
-void Application::Quit(int code) { QCoreApplication::exit(code); }
+// Outside Exec there is no run to end: the toolkit would instead refuse every
+// later event loop (tests pump events after closing a frame).
+void Application::Quit(int code) {
+    if (g_running) QCoreApplication::exit(code);
+}
 
 void Application::PumpEvents(double seconds) {
     QElapsedTimer clock;

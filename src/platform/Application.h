@@ -25,6 +25,7 @@ public:
 
     // Runs the event loop until Quit; returns the exit code.
     static int Exec();
+    // Ends Exec; does nothing outside it.
     static void Quit(int code = 0);
     // Runs the event loop for a while: posted messages, timers and socket
     // events are delivered meanwhile. Used by tests and scripted waits.

@@ -15,6 +15,7 @@ struct State {
     std::map<UINT, std::function<void(Dialog&)>> dialogs;
     std::function<std::optional<std::string>(const FileDialogCall&)> fileDialog;
     std::function<std::optional<Color>(Color)> colorDialog;
+    std::function<std::optional<LogFont>(const LogFont&)> fontDialog;
     std::function<UINT(const PopupMenuCall&)> popupMenu;
     std::function<std::optional<std::string>()> print;
     std::vector<MessageBoxCall> log;
@@ -47,6 +48,9 @@ void Automation::OnFileDialog(std::function<std::optional<std::string>(const Fil
     S().fileDialog = std::move(handler);
 }
 void Automation::OnColorDialog(std::function<std::optional<Color>(Color)> handler) { S().colorDialog = std::move(handler); }
+void Automation::OnFontDialog(std::function<std::optional<LogFont>(const LogFont&)> handler) {
+    S().fontDialog = std::move(handler);
+}
 void Automation::OnPopupMenu(std::function<UINT(const PopupMenuCall&)> handler) { S().popupMenu = std::move(handler); }
 void Automation::OnPrint(std::function<std::optional<std::string>()> handler) { S().print = std::move(handler); }
 
@@ -92,6 +96,14 @@ std::optional<std::optional<Color>> Automation::ColorDialog(Color initial) {
     if (!S().colorDialog && S().passThrough) return std::nullopt;
     if (!S().colorDialog) Fail("colour dialog");
     auto handler = S().colorDialog;
+    return handler(initial);
+}
+
+std::optional<std::optional<LogFont>> Automation::FontDialog(const LogFont& initial) {
+    if (!S().enabled) return std::nullopt;
+    if (!S().fontDialog && S().passThrough) return std::nullopt;
+    if (!S().fontDialog) Fail("font dialog");
+    auto handler = S().fontDialog;
     return handler(initial);
 }
 

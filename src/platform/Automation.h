@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Font.h"
 #include "platform/Types.h"
 
 namespace platform {
@@ -62,6 +63,8 @@ public:
     static void OnFileDialog(std::function<std::optional<std::string>(const FileDialogCall&)> handler);
     // Answers the colour dialog with a colour, or nullopt for Cancel.
     static void OnColorDialog(std::function<std::optional<Color>(Color initial)> handler);
+    // Answers the font dialog with a font, or nullopt for Cancel.
+    static void OnFontDialog(std::function<std::optional<LogFont>(const LogFont& initial)> handler);
     // Answers popup menus with a command id, or 0 for none.
     static void OnPopupMenu(std::function<UINT(const PopupMenuCall&)> handler);
     // Answers the print dialog with a PDF file to print to, or nullopt for Cancel.
@@ -76,6 +79,7 @@ public:
     static bool HandleDialog(UINT id, Dialog& dialog);
     static std::optional<std::optional<std::string>> FileDialog(const FileDialogCall& call);
     static std::optional<std::optional<Color>> ColorDialog(Color initial);
+    static std::optional<std::optional<LogFont>> FontDialog(const LogFont& initial);
     static std::optional<UINT> PopupMenu(const PopupMenuCall& call);
     static std::optional<std::optional<std::string>> Print();
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -63,7 +64,7 @@ struct FrameState {
     FrameClientArea* area = nullptr;
     std::vector<QAction*> commandActions;  // every menu and toolbar action
     std::vector<QAction*> toolbarActions;
-    QTimer* idle = nullptr;
+    QPointer<QTimer> idle;  // dies with the window
     QObject* keyFilter = nullptr;
 };
 
@@ -84,6 +85,9 @@ FrameWnd::FrameWnd() : frame_(std::make_unique<FrameState>()) {}
 
 FrameWnd::~FrameWnd() {
     if (g_mainFrame == this) g_mainFrame = nullptr;
+    // The window's widgets may outlive the frame for a moment (they are
+    // deleted by the event loop); the idle updates must not.
+    delete frame_->idle;
     if (frame_->keyFilter) {
         qApp->removeEventFilter(frame_->keyFilter);
         delete frame_->keyFilter;
@@ -126,6 +130,7 @@ bool FrameWnd::LoadFrame(UINT resourceId, const std::string& title) {
 
     frame_->idle = new QTimer(window);
     QObject::connect(frame_->idle, &QTimer::timeout, [this] {
+        if (!IsWindow()) return;
         for (QAction* action : frame_->toolbarActions) {
             CmdUI ui(action->data().toUInt());
             UpdateCmdUI(ui);

@@ -157,10 +157,18 @@ private:
         const ScriptLine& line = lines_[index_++];
         if (!frame_->IsWindow()) return Fail(line, "the main window is gone");
         const std::string& arg = line.argument;
-        int delay = 0;
         if (line.verb == "wait") {
-            delay = int(std::atof(arg.c_str()) * 1000.0);
-        } else if (line.verb == "key") {
+            Next(int(std::atof(arg.c_str()) * 1000.0));
+            return;
+        }
+        if (line.verb == "quit") {
+            Application::Quit(0);
+            return;
+        }
+        // The next line is scheduled first: this one may open a modal dialog,
+        // and the script goes on from inside it.
+        Next(0);
+        if (line.verb == "key") {
             int key = 0;
             Qt::KeyboardModifiers mods;
             QString text;
@@ -178,11 +186,7 @@ private:
             SendMouse(frame_, x, y, line.verb == "rclick" ? Qt::RightButton : Qt::LeftButton, line.verb == "dblclick");
         } else if (line.verb == "snapshot") {
             if (!Snapshot(frame_, arg)) return Fail(line, "cannot write " + arg);
-        } else if (line.verb == "quit") {
-            Application::Quit(0);
-            return;
         }
-        Next(delay);
     }
 
     std::vector<ScriptLine> lines_;

@@ -21,8 +21,35 @@ public:
     virtual void OnActivateView(bool activate, View* activated, View* deactivated);
     virtual void OnPrepareDC(Dc& dc);
     virtual void OnDraw(Dc& dc) = 0;
+    // A change of the document reached this view; hint and object say what.
+    virtual void OnUpdate(View* sender, LPARAM hint, Object* object);
+
+    // Scrolling. A view scrolls only over the part of its total size that
+    // does not fit the client area; with a total no larger than the client
+    // nothing moves.
+    void SetScrollSizes(int mapMode, Size total, Size page = {}, Size line = {});
+    Size GetTotalSize() const { return totalSize_; }
+    bool HasScrollSizes() const { return scrollSizesSet_; }
+    Point GetScrollPosition() const { return scrollPos_; }
+    // Scrolls by `amount` within the range; true when it could move (or,
+    // with doScroll false, would move).
+    virtual bool OnScrollBy(Size amount, bool doScroll = true);
+
+    // Printing: the print command (ID_FILE_PRINT) runs OnPreparePrinting
+    // (false cancels), OnBeginPrinting, OnPrepareDC and OnPrint on a printer
+    // context, then OnEndPrinting.
+    virtual bool OnPreparePrinting() { return true; }
+    virtual void OnBeginPrinting(Dc&) {}
+    virtual void OnPrint(Dc& dc) { OnDraw(dc); }
+    virtual void OnEndPrinting(Dc&) {}
+    // Runs the print loop; false when cancelled or the output failed.
+    bool OnFilePrint();
 
 protected:
+    // Scroll-bar messages: an SB_* code, the thumb position and the bar.
+    virtual void OnVScroll(UINT code, UINT pos, Wnd* bar);
+    virtual void OnHScroll(UINT code, UINT pos, Wnd* bar);
+
     void OnPaint(Dc& dc) override;
     bool OnEraseBkgnd(Dc& dc) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -30,6 +57,11 @@ protected:
 
 private:
     Document* document_ = nullptr;
+    Size totalSize_;
+    Size pageSize_;
+    Size lineSize_;
+    Point scrollPos_;
+    bool scrollSizesSet_ = false;
 };
 
 // The document of the single-document application; it holds no data.

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Codec.h"
 #include "platform/Dc.h"
@@ -35,6 +36,23 @@ public:
 private:
     QPointer<QWidget> widget_;
 };
+
+// The windows directly inside `widget`: children that are windows, and the
+// windows inside children that are only toolkit widgets (a frame's client area).
+std::vector<Wnd*> ChildWindows(QWidget* widget) {
+    std::vector<Wnd*> found;
+    for (QObject* child : widget->children()) {
+        auto* cw = qobject_cast<QWidget*>(child);
+        if (!cw) continue;
+        QVariant v = cw->property(kWndProperty);
+        if (v.isValid()) {
+            found.push_back(static_cast<Wnd*>(v.value<void*>()));
+        } else {
+            for (Wnd* inner : ChildWindows(cw)) found.push_back(inner);
+        }
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -150,12 +168,7 @@ void Wnd::DestroyWindow() {
     destroying_ = true;
     OnDestroy();
     // Children first learn that they go, then the window itself goes.
-    for (QObject* child : widget_->children()) {
-        auto* cw = qobject_cast<QWidget*>(child);
-        if (!cw) continue;
-        QVariant v = cw->property(kWndProperty);
-        if (v.isValid()) static_cast<Wnd*>(v.value<void*>())->DestroyWindow();
-    }
+    for (Wnd* child : ChildWindows(widget_)) child->DestroyWindow();
     for (auto& [ours, qt] : state_->timers) widget_->killTimer(qt);
     state_->timers.clear();
     state_->timerIds.clear();

@@ -1,5 +1,7 @@
 #include "resource/AppResources.h"
 
+#include "resource/DialogTemplates.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -607,4 +609,5 @@ void RegisterAppResources() {
     RegisterAccelerators(IDR_MAINFRAME, MainAccelerators());
     RegisterToolbar(MainToolbar());
     RegisterStrings();
+    RegisterDialogTemplates();
 }

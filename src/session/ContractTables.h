@@ -49,17 +49,19 @@ public:
     // 0x0102: server time, market blocks and the per-market table. False (and
     // nothing changed) for a reply too short for what it announces.
     bool LoadInitialData(std::span<const std::uint8_t> payload);
-    // 0x8100: the contract list with its exchange records.
-    bool LoadContractList(std::span<const std::uint8_t> payload);
+    // 0x8100: the contract list with its exchange records. A list without
+    // contracts means nothing is newer than the table held, which is kept.
+    enum class ListResult { Refused, Kept, Replaced };
+    ListResult LoadContractList(std::span<const std::uint8_t> payload);
     // The cached contract list; false (nothing changed) when missing or short.
     bool LoadKmCode(const std::string& path);
     bool SaveKmCode(const std::string& path) const;
     // The terms file; false (nothing changed) when missing.
     bool LoadTerms(const std::string& path);
     void LoadExchangeList(const ExchangeSettings& settings);
-    // Runs before the contract table is replaced (the frame reloads the
-    // exchange list from the settings file there).
-    std::function<void()> onContractTableReplaced;
+    // Reads the settings again when the contract table is replaced (the
+    // exchange list is reloaded then); without it the last settings serve.
+    std::function<ExchangeSettings()> readExchangeSettings;
 
     // ---- lookups ----
     int FindCode(std::string_view text, std::uint8_t market, int mode, bool whole) const;
@@ -101,10 +103,8 @@ public:
     const std::vector<std::string>& FirstCodeList() const { return firstCodeList_; }
     const std::vector<std::string>& SecondCodeList() const { return secondCodeList_; }
 
-    // The time stamp of the contract table held (0: none); the session clears
-    // it when a connection ends and the next load sets it again.
+    // The server's time stamp of the contract table held (0: none).
     std::int32_t Stamp() const { return stamp_; }
-    void SetStamp(std::int32_t stamp) { stamp_ = stamp; }
     std::int32_t ServerTime() const { return serverTime_; }
     // Both market blocks carry the trade date of the server's current day.
     bool MarketBlocksAreCurrent() const;
@@ -128,6 +128,7 @@ private:
     std::vector<std::uint8_t> serverBlock_ = std::vector<std::uint8_t>(kServerBlockBytes, 0);
     std::vector<TERMSRECORD> terms_ = std::vector<TERMSRECORD>(kTermsRecordCount);
     std::vector<EXCHANGEINFO> exchanges_;
+    ExchangeSettings exchangeSettings_;
     std::vector<std::string> layoutKeys_, layoutValues_;
     std::vector<std::string> headingKeys_, headingValues_;
     std::vector<std::string> firstCodeList_;

@@ -20,6 +20,7 @@ namespace {
 // Records what the timers call into.
 class TestFrame : public CMainFrame {
 public:
+    int logins = 0;
     int connects = 0;
     int closes = 0;
     bool open = false;
@@ -29,6 +30,7 @@ public:
     using CMainFrame::OnTimer;
 
 protected:
+    void OnLogin() override { ++logins; }
     bool Connect() override {
         ++connects;
         return false;
@@ -98,6 +100,7 @@ TEST_F(MainFrameTest, CreationStartsTheLoginAndWatchdogTimers) {
     EXPECT_TRUE(frame->HasTimer(CMainFrame::kLoginTimer));
     EXPECT_TRUE(frame->HasTimer(CMainFrame::kWatchdogTimer));
     frame->OnTimer(CMainFrame::kLoginTimer);
+    EXPECT_EQ(frame->logins, 1);
     EXPECT_FALSE(frame->HasTimer(CMainFrame::kLoginTimer)) << "the login timer runs once";
     EXPECT_TRUE(frame->HasTimer(CMainFrame::kScreenLoadTimer));
     frame->OnTimer(CMainFrame::kScreenLoadTimer);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,32 +19,16 @@ namespace {
 // Each test runs in a fresh working folder that is removed afterwards.
 class ProfileHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = WorkingFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "mw-helpers-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        ASSERT_TRUE(SetWorkingFolder(folder_));
-    }
     void TearDown() override {
         Automation::Reset();
         Automation::SetEnabled(false);
-        SetWorkingFolder(previous_);
-        std::filesystem::remove_all(folder_);
     }
 
-    static void Put(const std::string& name, const std::string& bytes) {
-        std::ofstream(NativePath(name), std::ios::binary) << bytes;
-    }
-    static std::string Contents(const std::string& name) {
-        std::ifstream in(NativePath(name), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    static void Put(const std::string& name, const std::string& bytes) { TempFolder::Put(name, bytes); }
+    static std::string Contents(const std::string& name) { return TempFolder::Contents(name); }
 
-    std::string previous_;
-    std::string folder_;
+    TempFolder temp_;
+    const std::string folder_ = temp_.Path();
 };
 
 TEST_F(ProfileHelpersTest, MissingSettingsFileFailsAndTouchesNothing) {

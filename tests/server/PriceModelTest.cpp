@@ -10,28 +10,69 @@ const qs::Universe& TheUniverse() {
     return universe;
 }
 
+bool SameQuote(const qs::PriceModel::Quote& a, const qs::PriceModel::Quote& b) {
+    return a.last == b.last && a.volume == b.volume && a.openInt == b.openInt && a.bid[0] == b.bid[0] &&
+           a.askVol[2] == b.askVol[2] && a.settle == b.settle && a.time == b.time && a.version == b.version;
+}
+
 }  // namespace
 
-TEST(PriceModel, MovesOnlyInsideSessionsAndRepeatsForTheSeed) {
+TEST(PriceModel, TradesOnlyInsideSessions) {
     const auto& u = TheUniverse();
     const std::time_t start = *qs::ParseClock("2026-12-18T11:30:00");  // stocks pause at 11:30
-    qs::PriceModel a(u, 5, start), b(u, 5, start);
-    a.AdvanceTo(start + 90 * 60);  // the whole midday break
-    b.AdvanceTo(start + 90 * 60);
+    qs::PriceModel model(u, 5, start);
     const std::size_t stock = u.Boards(0x10)[1].first;
     const std::size_t lme = qs::Universe::kMetalsFirst;  // LME opens at 16:00
-    EXPECT_EQ(a.At(stock).last, u.Contracts()[stock].referencePrice);
-    EXPECT_EQ(a.At(lme).last, u.Contracts()[lme].referencePrice);
-    EXPECT_EQ(a.At(stock).volume, 0);
-    bool anyMoved = false;
-    for (std::size_t i = 0; i < a.Size(); ++i) {
-        EXPECT_EQ(a.At(i).last, b.At(i).last) << i;
-        anyMoved = anyMoved || a.At(i).last != u.Contracts()[i].referencePrice;
+    const auto morning = model.At(stock);
+    EXPECT_GT(morning.volume, 0) << "the morning session was played back";
+    EXPECT_EQ(model.At(lme).last, 0) << "no trade before the session";
+    model.AdvanceTo(start + 60 * 60);
+    EXPECT_EQ(model.At(stock).version, morning.version) << "nothing trades in the midday break";
+    EXPECT_EQ(model.At(lme).volume, 0);
+    model.AdvanceTo(start + 2 * 3600);  // into the afternoon session
+    EXPECT_GT(model.At(stock).volume, morning.volume);
+}
+
+TEST(PriceModel, TheStateIsTheSameHoweverTheClockGotThere) {
+    const auto& u = TheUniverse();
+    const std::time_t start = *qs::ParseClock("2026-12-18T10:30:00");
+    qs::PriceModel jump(u, 9, start), steps(u, 9, start), other(u, 10, start);
+    jump.AdvanceTo(start + 600);
+    for (std::time_t t = start; t <= start + 600; t += 7) steps.AdvanceTo(t);
+    steps.AdvanceTo(start + 600);
+    other.AdvanceTo(start + 600);
+    bool differs = false;
+    for (std::size_t i = 0; i < jump.Size(); ++i) {
+        EXPECT_TRUE(SameQuote(jump.At(i), steps.At(i))) << i;
+        differs = differs || !SameQuote(jump.At(i), other.At(i));
     }
-    EXPECT_TRUE(anyMoved) << "the spot and Brent sessions run at that hour";
-    a.AdvanceTo(start + 3 * 3600);  // into the afternoon session
-    EXPECT_GT(a.At(stock).volume, 0);
-    EXPECT_GE(a.At(stock).high, a.At(stock).last);
-    EXPECT_LE(a.At(stock).low, a.At(stock).last);
-    EXPECT_GT(a.At(stock).last, 0);
+    EXPECT_TRUE(differs) << "another seed, another market";
+}
+
+TEST(PriceModel, QuotesAreConsistentAfterTrading) {
+    const auto& u = TheUniverse();
+    const std::time_t start = *qs::ParseClock("2026-12-18T10:30:00");
+    qs::PriceModel model(u, 5, start);
+    model.AdvanceTo(start + 300);
+    int traded = 0;
+    for (std::size_t i = 0; i < model.Size(); ++i) {
+        const auto& q = model.At(i);
+        if (q.last == 0) continue;
+        ++traded;
+        ASSERT_LE(q.low, q.last) << i;
+        ASSERT_GE(q.high, q.last) << i;
+        ASSERT_NE(q.time, 0) << i;
+        if (q.bid[0] == 0) continue;  // stock indexes have no book
+        ASSERT_LE(q.bid[0], q.last) << i;
+        ASSERT_LT(q.last, q.ask[0]) << i;
+        ASSERT_GT(q.bid[0], q.bid[1]) << i;
+        ASSERT_LT(q.ask[0], q.ask[1]) << i;
+        ASSERT_GE(q.settle, q.low) << i;
+        ASSERT_LE(q.settle, q.high) << i;
+        if (u.Contracts()[i].flags == '1') {
+            ASSERT_GE(q.openInt, 0) << i;
+            ASSERT_EQ(q.newPos, q.longOpen + q.shortOpen) << i;
+        }
+    }
+    EXPECT_GT(traded, 1000);
 }

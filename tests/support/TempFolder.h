@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/Files.h"
@@ -29,6 +31,17 @@ public:
     void CopyData(const std::string& name) const {
         std::filesystem::copy_file(std::string(MW_SOURCE_DIR) + "/data/" + name, path_ + "/" + name,
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Writes or reads a whole file by its program (GBK) name.
+    static void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(platform::NativePath(name), std::ios::binary) << bytes;
+    }
+    static std::string Contents(const std::string& name) {
+        std::ifstream in(platform::NativePath(name), std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
     }
 
 private:

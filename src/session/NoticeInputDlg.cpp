@@ -1,0 +1,70 @@
+#include "session/NoticeInputDlg.h"
+
+#include <cstdio>
+
+#include "platform/DataExchange.h"
+#include "platform/FileDialog.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "resource/DialogTemplates.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kFilter = "Text file(*.txt)|*.txt||";
+constexpr const char* kCannotOpen = " 文 件 不 能 打 开 !";
+constexpr const char* kTooLong = " 文 件 太 长 !";
+
+FileDialogOptions TextFileOptions() {
+    FileDialogOptions options;
+    options.filter = kFilter;
+    options.overwritePrompt = true;
+    return options;
+}
+
+}  // namespace
+
+CNoticeInputDlg::CNoticeInputDlg(Wnd* parent) : Dialog(IDD_NOTICE_INPUT, parent) {
+    RegisterDialogTemplates();
+    MapCommand(IDC_NOTICE_LOAD, [this] { OnLoad(); });
+    MapCommand(IDC_NOTICE_SAVE, [this] { OnSave(); });
+}
+
+bool CNoticeInputDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    CenterWindow();
+    return true;
+}
+
+void CNoticeInputDlg::DoDataExchange(DataExchange& dx) { DDX_Text(dx, IDC_NOTICE_TEXT, text); }
+
+void CNoticeInputDlg::OnLoad() {
+    const auto path = GetOpenFileName(TextFileOptions(), this);
+    if (!path) return;
+    FilePtr file = OpenShared(*path, "rb", SH_DENYNO);
+    const auto length = FileLength(*path);
+    if (!file || !length) {
+        AfxMessageBox(kCannotOpen);
+        return;
+    }
+    if (*length > kMaxFileBytes) {
+        AfxMessageBox(kTooLong);
+        return;
+    }
+    std::string bytes(std::size_t(*length), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    SetDlgItemText(IDC_NOTICE_TEXT, bytes);
+}
+
+void CNoticeInputDlg::OnSave() {
+    const auto path = GetSaveFileName(TextFileOptions(), this);
+    if (!path) return;
+    FilePtr file = OpenShared(*path, "wb", SH_DENYNO);
+    if (!file) {
+        AfxMessageBox(kCannotOpen);
+        return;
+    }
+    const std::string bytes = GetDlgItemText(IDC_NOTICE_TEXT);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+}

@@ -1,0 +1,189 @@
+// The quote replies and pushes: rows in key order for both key forms, and
+// pushes per subscription of only what changed.
+#include <cstring>
+
+#include "QuoteReplies.h"
+#include "ServerFixture.h"
+#include "session/ByteWriter.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kBrent = 3107;
+
+CONTRACTKEY KeyOf(const qs::Instrument& c) {
+    CONTRACTKEY key;
+    key.market = c.market;
+    std::memcpy(key.code, c.code.data(), std::min(c.code.size(), sizeof key.code));
+    return key;
+}
+
+CONTRACTKEY IndexKey(std::uint8_t market, std::uint32_t index) {
+    CONTRACTKEY key;
+    key.market = market;
+    std::memcpy(key.code, &index, sizeof index);
+    return key;
+}
+
+Bytes QuoteRequest(std::uint16_t type, std::uint16_t sequence, const std::vector<CONTRACTKEY>& keys,
+                   std::uint8_t paneRow = 0, std::uint32_t pageId = 7) {
+    REQUESTHEAD head;
+    head.type = type;
+    head.sequence = sequence;
+    head.count = std::uint16_t(keys.size());
+    head.paneRow = paneRow;
+    head.pageId = pageId;
+    ByteWriter out;
+    out.Record(head);
+    for (const CONTRACTKEY& key : keys) out.Record(key);
+    return out.Take();
+}
+
+std::uint16_t TypeOf(const Bytes& p) { return ByteReader(p).U16(0).value_or(0); }
+std::uint16_t SequenceOf(const Bytes& p) { return ByteReader(p).U16(2).value_or(0); }
+
+class QuoteServerTest : public ServerFixture {
+protected:
+    const qs::Universe& TheUniverse() {
+        static const qs::Universe universe(options.seed, options.clockStart);
+        return universe;
+    }
+    // The next payload that is not a keep-alive and has the type.
+    std::optional<Bytes> Next(TestClient& client, std::uint16_t type) {
+        for (int i = 0; i < 50; ++i) {
+            auto payload = client.ReadPayload();
+            if (!payload) return std::nullopt;
+            if (TypeOf(*payload) == type) return payload;
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+TEST(QuoteReplies, StandardKeysAnswerInKeyOrderAndUnknownKeysKeepTheirRow) {
+    const qs::Universe u(1, *qs::ParseClock("2026-12-18T10:30:00"));
+    const qs::PriceModel prices(u, 1, *qs::ParseClock("2026-12-18T10:30:00"));
+    const qs::ContractKeys keys(u);
+    const std::size_t stock = u.Boards(0x10)[1].first;
+    CONTRACTKEY unknown;
+    unknown.market = 0x11;
+    std::memcpy(unknown.code, "ZZZZZZ", 6);
+    const Bytes request = QuoteRequest(qs::kQuoteRequest, 4, {KeyOf(u.Contracts()[stock + 2]), unknown, KeyOf(u.Contracts()[stock])});
+    const auto contracts = qs::ResolveQuoteKeys(ByteReader(request), false, u, keys);
+    ASSERT_EQ(contracts, (std::vector<std::size_t>{stock + 2, qs::Connection::kNoContract, stock}));
+    const REQUESTHEAD head = *ByteReader(request).Record<REQUESTHEAD>(0);
+    const Bytes reply = qs::QuoteReply(head, contracts, u, prices);
+    ASSERT_EQ(reply.size(), 36u + 3 * sizeof(QUOTEDATA));
+    EXPECT_EQ(ByteReader(reply).U16(0), qs::kQuoteRequest);
+    EXPECT_EQ(ByteReader(reply).U16(2), 4);
+    EXPECT_EQ(ByteReader(reply).U32(30), 7u) << "the page id is echoed";
+    EXPECT_EQ(ByteReader(reply).I16(34), 3);
+    const auto row = [&](int i) { return *ByteReader(reply).Record<QUOTEDATA>(36 + i * sizeof(QUOTEDATA)); };
+    EXPECT_EQ(int(row(0).row), 0);
+    EXPECT_EQ(int(row(0).last), prices.At(stock + 2).last);
+    EXPECT_EQ(int(row(0).lot), 100) << "stocks trade in lots";
+    EXPECT_EQ(int(row(1).row), 1);
+    EXPECT_EQ(int(row(1).last), 0) << "an unknown key's row is empty";
+    EXPECT_EQ(int(row(2).volume), prices.At(stock).volume);
+}
+
+TEST(QuoteReplies, IndexKeysNameThePositionAndAWrongMarketReadsAsAStandardKey) {
+    const qs::Universe u(1, *qs::ParseClock("2026-12-18T10:30:00"));
+    const qs::ContractKeys keys(u);
+    const auto& brent = u.Contracts()[kBrent];
+    struct Case {
+        CONTRACTKEY key;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {IndexKey(brent.market, kBrent), kBrent},
+        {IndexKey(brent.market, kBrent + 3), kBrent + 3},
+        {IndexKey(0x15, kBrent), qs::Connection::kNoContract},   // market disagrees, no such code
+        {IndexKey(brent.market, 1u << 30), qs::Connection::kNoContract},  // out of range
+        {KeyOf(u.Contracts()[200]), 200},  // a standard key still works
+    };
+    std::vector<CONTRACTKEY> list;
+    for (const Case& c : cases) list.push_back(c.key);
+    const auto contracts = qs::ResolveQuoteKeys(ByteReader(QuoteRequest(qs::kFuturesQuoteRequest, 1, list)), true, u, keys);
+    ASSERT_EQ(contracts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(contracts[i], cases[i].expected) << i;
+}
+
+TEST(QuoteReplies, ARequestClaimingMoreKeysThanItHoldsIsServedForWhatItHolds) {
+    const qs::Universe u(1, *qs::ParseClock("2026-12-18T10:30:00"));
+    const qs::ContractKeys keys(u);
+    Bytes request = QuoteRequest(qs::kFuturesQuoteRequest, 1, {IndexKey(1, kBrent), IndexKey(1, kBrent + 1)});
+    request[4] = 200;  // the count lies
+    EXPECT_EQ(qs::ResolveQuoteKeys(ByteReader(request), true, u, keys).size(), 2u);
+    request.resize(12 + 7 + 3);  // half a key
+    EXPECT_EQ(qs::ResolveQuoteKeys(ByteReader(request), true, u, keys).size(), 1u);
+}
+
+TEST_F(QuoteServerTest, AFuturesRequestIsAnsweredAndThenPushedWithOnlyWhatMoved) {
+    StartServer();
+    auto client = LoggedIn();
+    std::vector<CONTRACTKEY> list;
+    for (std::uint32_t i = 0; i < 12; ++i) list.push_back(IndexKey(0x01, kBrent + i));
+    ASSERT_TRUE(client->SendRequest(QuoteRequest(qs::kFuturesQuoteRequest, 21, list)));
+    const auto reply = Next(*client, qs::kFuturesQuoteRequest);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->size(), 36u + 12 * sizeof(QHQUOTEDATA));
+    const auto first = *ByteReader(*reply).Record<QHQUOTEDATA>(36);
+    EXPECT_GT(int(first.volume), 0);
+    EXPECT_GT(int(first.openInt), 0);
+    EXPECT_NE(int(first.prevSettle), 0);
+
+    server->GetClock().Advance(5);
+    const auto push = Next(*client, qs::kFuturesQuotePush);
+    ASSERT_TRUE(push);
+    EXPECT_EQ(SequenceOf(*push), 21);
+    const ByteReader in(*push);
+    const int n = *in.I16(34);
+    ASSERT_GT(n, 0);
+    ASSERT_LE(n, 12);
+    ASSERT_EQ(push->size(), 36u + n * (sizeof(QUOTEPUSH) + sizeof(QHPUSHEXT)));
+    std::vector<int> rows;
+    for (int i = 0; i < n; ++i) {
+        const auto entry = *in.Record<QUOTEPUSH>(36 + i * sizeof(QUOTEPUSH));
+        const auto ext = *in.Record<QHPUSHEXT>(36 + n * sizeof(QUOTEPUSH) + i * sizeof(QHPUSHEXT));
+        rows.push_back(entry.row);
+        EXPECT_GE(int(entry.amount), std::int32_t(options.clockStart)) << "a futures push carries the trade time";
+        EXPECT_EQ(int(entry.lot), 1);
+        EXPECT_GT(int(ext.openInt), 0);
+    }
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "each changed row once";
+}
+
+TEST_F(QuoteServerTest, ANewRequestOfThePaneReplacesItsSubscriptionAndStopEndsAll) {
+    StartServer();
+    auto client = LoggedIn();
+    const std::size_t stock = TheUniverse().Boards(0x10)[1].first;
+    std::vector<CONTRACTKEY> stocks;
+    for (std::size_t i = 0; i < 20; ++i) stocks.push_back(KeyOf(TheUniverse().Contracts()[stock + i]));
+    server->GetClock().Advance(3 * 3600);  // the afternoon session: stocks trade
+    ASSERT_TRUE(client->SendRequest(QuoteRequest(qs::kQuoteRequest, 30, stocks)));
+    ASSERT_TRUE(Next(*client, qs::kQuoteRequest));
+    ASSERT_TRUE(client->SendRequest(QuoteRequest(qs::kQuoteRequest, 31, stocks)));
+    ASSERT_TRUE(Next(*client, qs::kQuoteRequest));
+    for (int i = 0; i < 4; ++i) {
+        server->GetClock().Advance(2);
+        const auto push = Next(*client, qs::kQuotePush);
+        ASSERT_TRUE(push);
+        EXPECT_EQ(SequenceOf(*push), 31) << "the old subscription is gone";
+    }
+    ASSERT_TRUE(client->SendRequest(QuoteRequest(qs::kStopPushes, 0xFFFF, {KeyOf(TheUniverse().Contracts()[0])})));
+    SettleServer();
+    while (client->HasPending()) client->Read(100);
+    server->GetClock().Advance(5);
+    SettleServer();
+    SettleServer();
+    bool pushed = false;
+    while (client->HasPending()) {
+        const auto m = client->Read(100);
+        pushed = pushed || (m && !m->keepAlive && TypeOf(m->payload) == qs::kQuotePush);
+    }
+    EXPECT_FALSE(pushed);
+}
