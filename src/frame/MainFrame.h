@@ -255,6 +255,8 @@ public:
     CCodeListBox& CodeList(int listKind) { return listKind == 1 ? codeList1_ : codeList2_; }
     // Shows the list 140 x 200 pixels standing on the status bar at its right end, or hides it.
     void ShowCodeList(int listKind, bool show);
+    // Fills both code lists from the contract tables' lines.
+    void RefreshCodeLists();
     CPageTabCtrl& TabBar() { return tabBar_; }
     // One tab per key of [自定版面], in the section's order.
     void ReloadLayoutTabs();

@@ -54,6 +54,11 @@ void CMainFrame::ReloadLayoutTabs() {
     for (int i = 0; i < int(layouts.size()); ++i) tabBar_.InsertItem(i, layouts[size_t(i)]);
 }
 
+void CMainFrame::RefreshCodeLists() {
+    codeList1_.SetStrings(Tables().FirstCodeList());
+    codeList2_.SetStrings(Tables().SecondCodeList());
+}
+
 void CMainFrame::ShowCodeList(int listKind, bool show) {
     CCodeListBox& list = CodeList(listKind);
     if (!show) {

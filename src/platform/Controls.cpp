@@ -386,6 +386,15 @@ int ListBox::AddString(const std::string& text) {
     return InsertString(int(at - items_.begin()), text);
 }
 
+void ListBox::SetStrings(std::vector<std::string> texts) {
+    if (Sorted()) std::stable_sort(texts.begin(), texts.end(), GbkLess);
+    items_.clear();
+    items_.reserve(texts.size());
+    for (std::string& text : texts) items_.push_back(Item{std::move(text)});
+    cur_ = -1;
+    ShowItems();
+}
+
 int ListBox::InsertString(int index, const std::string& text) {
     if (index < 0 || index > GetCount()) index = GetCount();
     items_.insert(items_.begin() + index, Item{text});
@@ -512,7 +521,10 @@ void ListBox::ShowItems() {
     if (!list) return;
     syncing_ = true;
     list->clear();
-    for (const Item& item : items_) list->addItem(ToQString(item.text));
+    QStringList texts;
+    texts.reserve(qsizetype(items_.size()));
+    for (const Item& item : items_) texts << ToQString(item.text);
+    list->addItems(texts);
     syncing_ = false;
     ShowSelection();
 }

@@ -161,6 +161,9 @@ class ListBox : public Control {
 public:
     int AddString(const std::string& text);
     int InsertString(int index, const std::string& text);
+    // Replaces the whole content at once (sorted once for a sorted list):
+    // thousands of lines cost one sort, not one insertion each.
+    void SetStrings(std::vector<std::string> texts);
     int DeleteString(int index);
     void ResetContent();
     int GetCount() const { return int(items_.size()); }

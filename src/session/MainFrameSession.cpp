@@ -334,6 +334,7 @@ void CMainFrame::ProcessSessionReply(std::span<const std::uint8_t> payload) {
             contractTableStamp_ = tables_.Stamp();
         }
     }
+    RefreshCodeLists();
 }
 
 void CMainFrame::RouteReply(std::span<const std::uint8_t> payload) {
@@ -403,9 +404,13 @@ void CMainFrame::OnLoginAccepted() {
 void CMainFrame::LoadCodeTables() {
     if (tables_.LoadKmCode(NativePath(kKmCodeFile))) contractTableStamp_ = tables_.Stamp();
     tables_.LoadTerms(NativePath(kTermsFile));
+    RefreshCodeLists();
 }
 
-void CMainFrame::LoadExchangeList() { tables_.LoadExchangeList(ReadExchangeSettings()); }
+void CMainFrame::LoadExchangeList() {
+    tables_.LoadExchangeList(ReadExchangeSettings());
+    RefreshCodeLists();
+}
 
 // ---- modeless windows ----
 

@@ -76,10 +76,6 @@ std::string ExchangeLine(const EXCHANGEINFO& exchange) {
 }  // namespace
 
 void CMainFrame::MapQuoteCommands() {
-    // The pane grid finds page classes by name; registering them here also
-    // keeps the linker from dropping their objects out of the library.
-    RuntimeClass::Register(RUNTIME_CLASS(CReportPageView));
-    RuntimeClass::Register(RUNTIME_CLASS(CQhReportPageView));
     for (const LayoutCommand& command : kLayoutCommands) {
         const int layout = command.layout;
         MapCommand(command.id, [this, layout] { ShowCustomLayout(layout); });

@@ -59,6 +59,9 @@ TEST_F(SessionTest, LoginLoadsTheSessionDataAndCountsReplies) {
     EXPECT_EQ(cached.Stamp(), frame->Tables().Stamp());
     EXPECT_EQ(cached.Contracts().size(), frame->Tables().Contracts().size());
     EXPECT_EQ(frame->OnlineStatusWindow(), nullptr);
+    // Both code lists hold two lines per contract of their table.
+    EXPECT_TRUE(PumpUntil([&] { return frame->CodeList(1).GetCount() > 0; }));
+    EXPECT_GE(frame->CodeList(2).GetCount(), int(2 * frame->Tables().Contracts().size()));
 }
 
 TEST_F(SessionTest, ASameDayReloginAsksForTheSameDayDataAndOnlyWhatIsNewer) {
