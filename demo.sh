@@ -25,7 +25,7 @@ done
 # The local quote server, with the demo user created once. The terminal's
 # km.cfg gets the password in clear this one time; the terminal stores it
 # protected after the first login.
-demo_password=demo8001
+demo_password="${MW_DEMO_PASSWORD:-demo8001}"
 if [ ! -e demo/quote-users.txt ]; then
   printf '%s\n' "$demo_password" | build/quote-server --add-user demo --users demo/quote-users.txt
   if ! grep -q '^PWD=' demo/km.cfg; then

@@ -19,6 +19,7 @@
 #include "platform/Codec.h"
 #include "platform/Files.h"
 #include "platform/FrameWnd.h"
+#include "platform/View.h"
 #include "platform/WndWidget.h"
 
 namespace platform {
@@ -76,11 +77,17 @@ bool ParseKey(const std::string& spec, int& key, Qt::KeyboardModifiers& mods, QS
     return false;
 }
 
-// Where a key goes: the focused widget, else an open dialog, else the main window.
+// Where a key goes: an open dialog or popup, else the focused widget, else
+// the frame's active view (headless runs may have no focus at all), else the
+// main window.
 QWidget* KeyTarget(FrameWnd* frame) {
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    if (QWidget* w = QApplication::activePopupWidget()) return w;
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* top : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+        if (!top) continue;
+        return focus && top->isAncestorOf(focus) ? focus : top;
+    }
+    if (focus) return focus;
+    if (View* view = frame->GetActiveView(); view && view->Widget()) return view->Widget();
     return frame->Widget();
 }
 
@@ -236,6 +243,7 @@ bool StartScript(const std::string& path, FrameWnd* frame, std::string& error) {
     if (!ParseScript(text, lines, error)) return false;
     Automation::SetEnabled(true);
     Automation::SetPassThrough(true);
+    if (frame->Widget()) frame->Widget()->activateWindow();
     static std::unique_ptr<ScriptRun> run;
     run = std::make_unique<ScriptRun>(std::move(lines), frame);
     run->Next(0);
