@@ -145,24 +145,32 @@ void Universe::BuildSpot() {
     }
 }
 
+// One delivery month of a futures family: everything but its prices and volume.
+template <class Family>
+Instrument Universe::MonthContract(const Family& family, int year, int month) const {
+    const std::string yymm = Yymm(year, month);
+    Instrument c;
+    c.exchange = static_cast<std::int8_t>(family.exchange);
+    c.market = m_exchanges[family.exchange].market;
+    c.code = std::string(family.codePrefix) + yymm;
+    c.name = std::string(family.name) + yymm;
+    c.pinyin = std::string(family.pinyin) + yymm.substr(1);
+    c.abbreviation = std::string(family.codePrefix) + yymm.substr(2);
+    c.flags = '1';
+    c.decimals = family.decimals;
+    c.sessions = m_exchanges[family.exchange].sessions;
+    return c;
+}
+
 void Universe::BuildOtherFutures() {
     for (const auto& family : catalog::OtherFutures()) {
         m_otherFirst.push_back(m_contracts.size());
         int year = m_tradeYear, month = m_tradeMonth;
         for (int i = 0; i < family.months; ++i) {
             AddMonths(year, month, 1);
-            Instrument c;
-            c.exchange = static_cast<std::int8_t>(family.exchange);
-            c.market = m_exchanges[family.exchange].market;
-            c.code = std::string(family.codePrefix) + Yymm(year, month);
-            c.name = std::string(family.name) + Yymm(year, month);
-            c.pinyin = std::string(family.pinyin) + Yymm(year, month).substr(1);
-            c.abbreviation = std::string(family.codePrefix) + Yymm(year, month).substr(2);
-            c.flags = '1';
-            c.decimals = family.decimals;
+            Instrument c = MonthContract(family, year, month);
             c.referencePrice = family.basePrice + family.contangoStep * i + static_cast<std::int32_t>(Next() % 50);
             c.averageVolume = static_cast<std::int32_t>(1000 + Next() % 20000);
-            c.sessions = m_exchanges[family.exchange].sessions;
             m_contracts.push_back(std::move(c));
         }
     }
@@ -278,18 +286,9 @@ void Universe::BuildTermFutures() {
         int year = m_tradeYear, month = m_tradeMonth;
         for (int i = 0; i < family.months; ++i) {
             AddMonths(year, month, 1);
-            Instrument c;
-            c.exchange = static_cast<std::int8_t>(family.exchange);
-            c.market = m_exchanges[family.exchange].market;
-            c.code = std::string(family.codePrefix) + Yymm(year, month);
-            c.name = std::string(family.name) + Yymm(year, month);
-            c.pinyin = std::string(family.pinyin) + Yymm(year, month).substr(1);
-            c.abbreviation = std::string(family.codePrefix) + Yymm(year, month).substr(2);
-            c.flags = '1';
-            c.decimals = family.decimals;
+            Instrument c = MonthContract(family, year, month);
             c.referencePrice = family.basePrice + family.contangoStep * i + static_cast<std::int32_t>(Next() % 40);
             c.averageVolume = static_cast<std::int32_t>(std::max(100, 80000 - 900 * i) + Next() % 1000);
-            c.sessions = m_exchanges[family.exchange].sessions;
             c.delivery = family.delivery;
             int lastYear = year, lastMonth = month;
             AddMonths(lastYear, lastMonth, -family.lastTradeRule);

@@ -100,6 +100,8 @@ private:
     void BuildExchanges();
     void BuildSpot();
     void BuildOtherFutures();
+    template <class Family>
+    Instrument MonthContract(const Family& family, int year, int month) const;
     void BuildContinuous();
     void BuildMetals();
     void BuildStocks(std::uint8_t group);

@@ -438,13 +438,17 @@ bool CDrawTable::OnKeyDown(UINT vk, UINT, UINT, CBasePageView* page) {
             break;
         default: return false;
     }
+    MoveCursorTo(row, page);
+    return true;
+}
+
+void CDrawTable::MoveCursorTo(int row, CBasePageView* page) {
     RepaintCursorRow(cursorColumn, cursorRow, page);
     cursorRow = row;
     RepaintCursorRow(cursorColumn, cursorRow, page);
     Rect rect;
     if (page && GetCellRect(cursorColumn, cursorRow, rect))
         page->EnsureRectVisible(rect.left, rect.top, rect.right, rect.bottom);
-    return true;
 }
 
 void CDrawTable::ScrollTo(CBasePageView* page, int column, int row) {

@@ -139,6 +139,8 @@ protected:
     int RowHeight(int index) const;
     // Repaints a cell's row from its left edge to the page's right edge.
     void RepaintCursorRow(int column, int row, CBasePageView* page);
+    // Moves the row cursor, repainting the old and new rows and scrolling the new one into view.
+    void MoveCursorTo(int row, CBasePageView* page);
 
 private:
     struct CellStyle;

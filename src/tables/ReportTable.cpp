@@ -65,12 +65,7 @@ bool CReportTable::OnKeyDown(UINT vk, UINT, UINT, CBasePageView* page) {
         }
         default: return false;
     }
-    RepaintCursorRow(cursorColumn, cursorRow, page);
-    cursorRow = row;
-    RepaintCursorRow(cursorColumn, cursorRow, page);
-    Rect rect;
-    if (page && GetCellRect(cursorColumn, cursorRow, rect))
-        page->EnsureRectVisible(rect.left, rect.top, rect.right, rect.bottom);
+    MoveCursorTo(row, page);
     return true;
 }
 

@@ -39,6 +39,7 @@
 #include "resource/SysControl.h"
 #include "session/Framing.h"
 #include "session/RequestSequence.h"
+#include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
 
 // Last: Qt's keyword macros (slots, signals) would clash with the headers above.
@@ -177,16 +178,8 @@ protected:
     }
 
     void TearDown() override {
-        if (frame->IsWindow()) {
-            platform::Automation::OnMessageBox([](const platform::MessageBoxCall&) { return platform::IDYES; });
-            frame->SendMessage(platform::WM_CLOSE);
-        }
-        delete frame;
+        CloseTestFrame(frame);
         server.reset();
-        ResetPaneGrid();
-        platform::Automation::Reset();
-        platform::Automation::SetEnabled(false);
-        TheSysControl().Clear();
     }
 
     void WriteSettings(const std::string& user, const std::string& password) {

@@ -11,6 +11,7 @@
 #include "resource/DialogTemplates.h"
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
+#include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -36,21 +37,10 @@ protected:
         std::ofstream(NativePath(".\\km.cfg"), std::ios::binary)
             << "[Servers]\r\nNUM=1\r\nAddr00=站 1.1.1.1\r\nCurServer=0\r\n"
                "[自定版面]\r\n自选版面=ZX\r\n伦敦原油=LD\r\n纽约原油=NY\r\n";
-        RegisterAppResources();
-        Automation::SetEnabled(true);
-        frame = new TabClicks;
-        ASSERT_TRUE(frame->Create("t"));
+        frame = OpenTestFrame<TabClicks>("t");
+        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override {
-        if (frame->IsWindow()) {
-            Automation::OnMessageBox([](const MessageBoxCall&) { return IDYES; });
-            frame->SendMessage(WM_CLOSE);
-        }
-        delete frame;
-        Automation::Reset();
-        Automation::SetEnabled(false);
-        TheSysControl().Clear();
-    }
+    void TearDown() override { CloseTestFrame(frame); }
     TempFolder folder;
     TabClicks* frame = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "resource/AppResources.h"
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
+#include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -53,21 +54,10 @@ class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* f : {"default.clr", "black.clr", "km.cfg", "mwClient.ini"}) folder.CopyData(f);
-        RegisterAppResources();
-        Automation::SetEnabled(true);
-        frame = new TestFrame;
-        ASSERT_TRUE(frame->Create("瀚鸥财讯原油版"));
+        frame = OpenTestFrame<TestFrame>("瀚鸥财讯原油版");
+        ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override {
-        if (frame->IsWindow()) {
-            Automation::OnMessageBox([](const MessageBoxCall&) { return IDYES; });
-            frame->SendMessage(WM_CLOSE);
-        }
-        delete frame;
-        Automation::Reset();
-        Automation::SetEnabled(false);
-        TheSysControl().Clear();
-    }
+    void TearDown() override { CloseTestFrame(frame); }
     std::string ConnectionText() {
         CInfoStatusBar& bar = frame->StatusBar();
         return bar.GetPaneText(bar.CommandToIndex(ID_INDICATOR_CONNECTION));

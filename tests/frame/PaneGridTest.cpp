@@ -14,6 +14,7 @@
 #include "resource/AppResources.h"
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
+#include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -56,24 +57,13 @@ class PaneGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* f : {"default.clr", "km.cfg", "mwClient.ini"}) folder.CopyData(f);
-        ResetPaneGrid();
-        RegisterAppResources();
-        Automation::SetEnabled(true);
-        frame = new PaneFrame;
-        ASSERT_TRUE(frame->Create("瀚鸥财讯原油版"));
+        frame = OpenTestFrame<PaneFrame>("瀚鸥财讯原油版");
+        ASSERT_NE(frame, nullptr);
         frame->MoveWindow(Rect{0, 0, 900, 700});
     }
     void TearDown() override {
         g_windowLinkage = 0;
-        if (frame->IsWindow()) {
-            Automation::OnMessageBox([](const MessageBoxCall&) { return IDYES; });
-            frame->SendMessage(WM_CLOSE);
-        }
-        delete frame;
-        Automation::Reset();
-        Automation::SetEnabled(false);
-        TheSysControl().Clear();
-        ResetPaneGrid();
+        CloseTestFrame(frame);
     }
     CBasePageView* Active() { return dynamic_cast<CBasePageView*>(frame->GetActiveView()); }
     bool LoadTwoRows() {

@@ -10,6 +10,7 @@
 #include "resource/AppResources.h"
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
+#include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
 #include "tables/HeadingDlg.h"
 #include "tables/HeadingFields.h"
@@ -23,10 +24,8 @@ TEST(HeadingCommandTest, TheFrameBuildsTheFieldTableAndOpensTheHeadingDialog) {
     folder.CopyData("default.clr");
     std::ofstream(NativePath(".\\km.cfg"), std::ios::binary) << "[抬头]\r\n常用= 1 2 6\r\n";
     HeadingFieldTable().RemoveAll();
-    RegisterAppResources();
-    Automation::SetEnabled(true);
-    auto* frame = new CMainFrame;
-    ASSERT_TRUE(frame->Create("瀚鸥财讯原油版"));
+    auto* frame = OpenTestFrame<CMainFrame>("瀚鸥财讯原油版");
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(HeadingFieldTable().GetSize(), kHeadingFieldCount);
     EXPECT_EQ(HeadingSets().names, std::vector<std::string>{"常用"});
 
@@ -39,12 +38,7 @@ TEST(HeadingCommandTest, TheFrameBuildsTheFieldTableAndOpensTheHeadingDialog) {
     EXPECT_TRUE(frame->ExecuteCommand(ID_HEADING_SETTINGS));
     EXPECT_EQ(opened, 1);
 
-    Automation::OnMessageBox([](const MessageBoxCall&) { return IDYES; });
-    frame->SendMessage(WM_CLOSE);
-    delete frame;
-    Automation::Reset();
-    Automation::SetEnabled(false);
-    TheSysControl().Clear();
+    CloseTestFrame(frame);
     HeadingSets() = HeadingSetList{};
 }
 
