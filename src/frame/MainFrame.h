@@ -306,11 +306,10 @@ private:
     CBasePageView* firstView_ = nullptr;
     bool clientCreated_ = false;
 
-    // Keyboard entry and paging state.
+    // Keyboard entry and paging state (the zoom flag lives with the pane grid).
     std::string keyboardEntry_;   // up to 6 characters typed into the frame
     int functionKeyState_ = 0;
     bool goingBack_ = false;
-    bool zoomed_ = false;
     int stockMode_ = 0;           // [System] "Stock_Code" of mwClient.ini
     int listKind_ = 2;            // 1 stocks, 2 futures and lists
     bool showListWhileTyping_ = true;
