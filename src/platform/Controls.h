@@ -81,8 +81,8 @@ public:
     // not the window caption of Wnd.
     virtual void SetText(const std::string& text);
     virtual std::string GetText() const;
-    void SetWindowText(const std::string& text) { SetText(text); }
-    std::string GetWindowText() const { return GetText(); }
+    void SetWindowText(const std::string& text) override { SetText(text); }
+    std::string GetWindowText() const override { return GetText(); }
     // Shows the control's texts in this font (the dialog's font otherwise).
     void UseFont(const Font& font);
 

@@ -82,8 +82,9 @@ public:
     static Wnd* GetCapture();
     void SetCursor(Cursor cursor);
 
-    void SetWindowText(const std::string& text);
-    std::string GetWindowText() const;
+    // A window's caption; a control's text (controls override these).
+    virtual void SetWindowText(const std::string& text);
+    virtual std::string GetWindowText() const;
     void SetFont(Font* font, bool redraw = true);
     Font* GetFont() const { return font_; }
     void EnableWindow(bool enable = true);
