@@ -113,6 +113,7 @@ int Dialog::DoModal() {
     QEventLoop loop;
     quitLoop_ = [&loop] { loop.quit(); };
     Widget()->setWindowModality(Qt::ApplicationModal);
+    if (!placed_) CenterWindow(false);
     ShowWindow(SW_SHOW);
     Widget()->activateWindow();
     if (!ended_) loop.exec(QEventLoop::DialogExec);
@@ -125,7 +126,10 @@ bool Dialog::Create() {
     ended_ = false;
     if (!CreateWindowFromTemplate()) return false;
     if (OnInitDialog() && !FocusedItem()) MoveFocus(true);
-    if (IsWindow() && !ended_) ShowWindow(SW_SHOW);
+    if (IsWindow() && !ended_) {
+        if (!placed_) CenterWindow(false);
+        ShowWindow(SW_SHOW);
+    }
     return true;
 }
 
@@ -151,6 +155,7 @@ bool Dialog::UpdateData(bool save) {
 
 void Dialog::CenterWindow(bool onScreen) {
     if (!Widget()) return;
+    placed_ = true;
     QRect area;
     if (!onScreen && parentWnd_ && parentWnd_->IsWindowVisible()) area = parentWnd_->Widget()->window()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();

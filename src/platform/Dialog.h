@@ -91,6 +91,7 @@ private:
     std::vector<std::unique_ptr<Control>> items_;
     std::map<std::pair<UINT, UINT>, std::function<void()>> notifications_;
     bool modal_ = false;
+    bool placed_ = false;  // the dialog chose its own place; otherwise it opens centred on its owner
     bool ended_ = false;
     int result_ = 0;
     bool deleteOnDestroy_ = false;

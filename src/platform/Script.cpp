@@ -137,6 +137,13 @@ bool Snapshot(FrameWnd* frame, const std::string& path) {
         if (top == window || !top->isVisible()) continue;
         const QPoint at = window->mapFromGlobal(top->mapToGlobal(QPoint(0, 0)));
         painter.drawPixmap(at, top->grab());
+        // Headless there is no window manager to draw the caption; draw one
+        // so a snapshot shows which dialog is open.
+        if (top->windowTitle().isEmpty() || (top->windowFlags() & Qt::FramelessWindowHint)) continue;
+        const QRect caption(at.x(), at.y() - 20, top->width(), 20);
+        painter.fillRect(caption, QColor(0, 0, 128));
+        painter.setPen(Qt::white);
+        painter.drawText(caption.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, top->windowTitle());
     }
     painter.end();
     return image.save(QString::fromStdString(NativePath(path)), "PNG");
