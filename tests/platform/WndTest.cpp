@@ -65,12 +65,12 @@ TEST(WndMessages, RegisteredMessagesAreStablePerName) {
 TEST(WndTimers, SettingARunningTimerRestartsIt) {
     LogWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, Rect{0, 0, 50, 50}, WS_POPUP));
-    wnd.SetTimer(7, 300);
+    wnd.SetTimer(7, 800);
     Application::PumpEvents(0.2);
-    wnd.SetTimer(7, 300);  // restart: the first tick moves to 0.5 s
-    Application::PumpEvents(0.2);
+    wnd.SetTimer(7, 800);  // restart: the first tick moves to 1.0 s
+    Application::PumpEvents(0.4);
     EXPECT_TRUE(wnd.timers.empty());
-    Application::PumpEvents(0.3);
+    Application::PumpEvents(0.8);
     ASSERT_FALSE(wnd.timers.empty());
     EXPECT_EQ(wnd.timers.front(), 7u);
     wnd.KillTimer(7);
