@@ -5,6 +5,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/Resources.h"
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
 
@@ -75,6 +76,8 @@ bool CMainFrame::CreateStatusBar() {
     statusBar_.GetPaneInfo(3, id, style, width);
     statusBar_.SetPaneInfo(3, id, style | SBPS_FILLBACK, width);
     for (int i = 1; i <= 3; ++i) statusBar_.SetPaneText(i, " ");
+    std::string idle;
+    if (LoadString(kIdleMessageId, idle)) statusBar_.SetPaneText(0, idle);
     AddControlBar(&statusBar_);
     return true;
 }

@@ -169,6 +169,8 @@ void FrameWnd::BuildMenuBar(const MenuDef& menu) {
                 QObject::connect(action, &QAction::hovered, [this, id] { ShowPrompt(id); });
             }
         }
+        // When the menu closes the message pane goes back to the idle text.
+        QObject::connect(qmenu, &QMenu::aboutToHide, [this] { ShowPrompt(kIdleMessageId); });
         QObject::connect(qmenu, &QMenu::aboutToShow, [this, qmenu] {
             for (QAction* action : qmenu->actions()) {
                 if (action->isSeparator() || action->menu()) continue;

@@ -27,6 +27,9 @@ struct MinMaxInfo {
 
 class FrameWnd : public Wnd {
 public:
+    // The string the message pane shows when nothing else is going on.
+    static constexpr UINT kIdleMessageId = 57345;
+
     FrameWnd();
     ~FrameWnd() override;
 
