@@ -62,6 +62,15 @@ void PutRisingFalling(QUOTEPUSH& entry, std::uint8_t group, const Universe& univ
     std::memcpy(reinterpret_cast<std::uint8_t*>(&entry) + offsetof(QUOTEPUSH, bid1), counts, sizeof counts);
 }
 
+// The three best bids and asks, which every quote record carries under the same names.
+template <class Record>
+void PutDepth(Record& r, const PriceModel::Quote& q) {
+    r.bid1 = q.bid[0], r.bidVol1 = q.bidVol[0], r.bid2 = q.bid[1], r.bidVol2 = q.bidVol[1];
+    r.bid3 = q.bid[2], r.bidVol3 = q.bidVol[2];
+    r.ask1 = q.ask[0], r.askVol1 = q.askVol[0], r.ask2 = q.ask[1], r.askVol2 = q.askVol[1];
+    r.ask3 = q.ask[2], r.askVol3 = q.askVol[2];
+}
+
 Payload WithCount(const REPLYHEAD& head, std::size_t count, const void* records, std::size_t bytes) {
     ByteWriter out(sizeof head + 2 + bytes);
     out.Record(head).I16(static_cast<std::int16_t>(count)).Bytes(records, bytes);
@@ -121,10 +130,7 @@ QUOTEDATA MakeQuoteData(std::size_t contract, std::int16_t row, const Universe& 
     r.last = q.last;
     r.volume = Clamp32(q.volume);
     r.amount = Clamp32(q.amount);
-    r.bid1 = q.bid[0], r.bidVol1 = q.bidVol[0], r.bid2 = q.bid[1], r.bidVol2 = q.bidVol[1];
-    r.bid3 = q.bid[2], r.bidVol3 = q.bidVol[2];
-    r.ask1 = q.ask[0], r.askVol1 = q.askVol[0], r.ask2 = q.ask[1], r.askVol2 = q.askVol[1];
-    r.ask3 = q.ask[2], r.askVol3 = q.askVol[2];
+    PutDepth(r, q);
     r.lot = LotOf(universe.Contracts()[contract]);
     return r;
 }
@@ -139,10 +145,7 @@ QHQUOTEDATA MakeFuturesQuoteData(std::size_t contract, const Universe&, const Pr
     r.low = q.low;
     r.last = q.last;
     r.volume = Clamp32(q.volume);
-    r.bid1 = q.bid[0], r.bidVol1 = q.bidVol[0], r.bid2 = q.bid[1], r.bidVol2 = q.bidVol[1];
-    r.bid3 = q.bid[2], r.bidVol3 = q.bidVol[2];
-    r.ask1 = q.ask[0], r.askVol1 = q.askVol[0], r.ask2 = q.ask[1], r.askVol2 = q.askVol[1];
-    r.ask3 = q.ask[2], r.askVol3 = q.askVol[2];
+    PutDepth(r, q);
     r.time = static_cast<std::int32_t>(q.time);
     r.openInt = q.openInt;
     r.prevOpenInt = q.prevOpenInt;
@@ -175,10 +178,7 @@ QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, co
     e.volume = Clamp32(q.volume);
     // A futures push carries the time of the last trade where the amount would be.
     e.amount = futures ? static_cast<std::int32_t>(q.time) : Clamp32(q.amount);
-    e.bid1 = q.bid[0], e.bidVol1 = q.bidVol[0], e.bid2 = q.bid[1], e.bidVol2 = q.bidVol[1];
-    e.bid3 = q.bid[2], e.bidVol3 = q.bidVol[2];
-    e.ask1 = q.ask[0], e.askVol1 = q.askVol[0], e.ask2 = q.ask[1], e.askVol2 = q.askVol[1];
-    e.ask3 = q.ask[2], e.askVol3 = q.askVol[2];
+    PutDepth(e, q);
     e.lot = LotOf(c);
     if (c.market == Universe::kShanghai || c.market == Universe::kShenzhen) PutRisingFalling(e, c.market, universe, prices);
     return e;
