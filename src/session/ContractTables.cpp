@@ -278,8 +278,6 @@ void CContractTables::LoadExchangeList(const ExchangeSettings& settings) {
         if (i < layoutValues_.size()) std::sscanf(layoutValues_[i].c_str(), "%63s", token);
         secondCodeList_.push_back(Tabbed(token, layoutKeys_[i]));
     }
-    headingKeys_ = settings.headingKeys;
-    headingValues_ = settings.headingValues;
 }
 
 // ---- lookups ----

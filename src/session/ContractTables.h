@@ -36,7 +36,6 @@ static_assert(sizeof(EXCHANGEINFO) == 20 && offsetof(EXCHANGEINFO, shortCode) ==
 struct ExchangeSettings {
     std::vector<std::string> exchangeKeys, exchangeValues;  // [交易所]
     std::vector<std::string> layoutKeys, layoutValues;      // [自定版面]
-    std::vector<std::string> headingKeys, headingValues;    // [抬头]
 };
 
 class CContractTables {
@@ -97,8 +96,6 @@ public:
     const std::vector<EXCHANGEINFO>& Exchanges() const { return exchanges_; }
     const std::vector<std::string>& LayoutKeys() const { return layoutKeys_; }
     const std::vector<std::string>& LayoutValues() const { return layoutValues_; }
-    const std::vector<std::string>& HeadingKeys() const { return headingKeys_; }
-    const std::vector<std::string>& HeadingValues() const { return headingValues_; }
     // "code<TAB>name" and "abbreviation<TAB>name" lines.
     const std::vector<std::string>& FirstCodeList() const { return firstCodeList_; }
     const std::vector<std::string>& SecondCodeList() const { return secondCodeList_; }
@@ -130,7 +127,6 @@ private:
     std::vector<EXCHANGEINFO> exchanges_;
     ExchangeSettings exchangeSettings_;
     std::vector<std::string> layoutKeys_, layoutValues_;
-    std::vector<std::string> headingKeys_, headingValues_;
     std::vector<std::string> firstCodeList_;
     std::vector<std::string> secondCodeList_;
     std::int32_t stamp_ = 0;

@@ -22,6 +22,7 @@
 #include "session/OnlineStatusDlg.h"
 #include "session/RequestSequence.h"
 #include "session/SessionMessages.h"
+#include "tables/HeadingFields.h"
 
 using namespace platform;
 
@@ -54,8 +55,6 @@ ExchangeSettings ReadExchangeSettings() {
     GetProfileSectionValues("交易所", s.exchangeValues);
     GetProfileSectionKeys("自定版面", s.layoutKeys);
     GetProfileSectionValues("自定版面", s.layoutValues);
-    GetProfileSectionKeys("抬头", s.headingKeys);
-    GetProfileSectionValues("抬头", s.headingValues);
     return s;
 }
 
@@ -409,6 +408,8 @@ void CMainFrame::LoadCodeTables() {
 
 void CMainFrame::LoadExchangeList() {
     tables_.LoadExchangeList(ReadExchangeSettings());
+    // The heading sets are kept with the heading fields; the loader refreshes them too.
+    ReloadHeadingSets();
     RefreshCodeLists();
 }
 
