@@ -20,7 +20,7 @@ extra=()
 [ $fuzz -eq 1 ] && extra+=(clang libclang-rt-14-dev)
 mw_ensure_packages "${extra[@]}"
 
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${MW_JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DMW_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 (cd build/asan && ctest --output-on-failure -j "$jobs" --timeout 300)

@@ -38,6 +38,7 @@
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
 #include "session/Framing.h"
+#include "support/Loopback.h"
 #include "session/RequestSequence.h"
 #include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
@@ -46,12 +47,6 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline std::string LoopbackForTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::size_t h = std::hash<std::string>{}(std::string("e2e.") + info->test_suite_name() + "." + info->name());
-    return "127." + std::to_string(1 + h % 250) + "." + std::to_string((h >> 8) % 256) + "." +
-           std::to_string(1 + (h >> 16) % 250);
-}
 
 // Runs the event loop until `done` holds or `seconds` pass.
 inline bool PumpUntil(const std::function<bool()>& done, double seconds = 10) {
@@ -153,7 +148,7 @@ protected:
     static constexpr const char* kPassword = "s3cret-pw";
 
     void SetUp() override {
-        host = LoopbackForTest();
+        host = LoopbackForTest("e2e.");
         for (const char* f : {"default.clr", "mwClient.ini"}) folder.CopyData(f);
         WriteSettings(kUser, kPassword);
         qs::UserStore users;

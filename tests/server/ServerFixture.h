@@ -15,13 +15,8 @@
 #include "TestClient.h"
 #include "UserStore.h"
 #include "session/Framing.h"
+#include "support/Loopback.h"
 
-inline std::string LoopbackForTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::size_t h = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name());
-    return "127." + std::to_string(1 + h % 250) + "." + std::to_string((h >> 8) % 256) + "." +
-           std::to_string(1 + (h >> 16) % 250);
-}
 
 inline std::filesystem::path MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qs-test-XXXXXX").string();
