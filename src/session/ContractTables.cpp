@@ -18,8 +18,12 @@ constexpr std::size_t kMarketRecordsOffset = 462;
 constexpr std::size_t kContractListRecordsOffset = 42;
 constexpr std::uint8_t kGroup10 = 0x10, kGroup20 = 0x20;
 constexpr std::size_t kKeyBytes = 16;
-// A kmcode.dat written by this program ends with the server's stamp of its
-// list; a file without it still loads, as an old list the server replaces.
+// A kmcode.dat written by this program carries two things behind the records
+// that a reader of the plain layout never looks at: the server's stamp of the
+// list, then the reference price of every record (the 43-byte records end
+// just before it). A file without either still loads, as an old list the
+// server replaces, since a table without reference prices shows every change
+// as the price itself.
 constexpr std::int32_t kStampOfUnstampedFile = 1;
 
 std::uint8_t GroupOf(std::uint8_t market) { return market & 0xF0; }
@@ -106,6 +110,16 @@ void BlanksToZeros(char (&field)[N]) {
 int ClampDecimals(int decimals) { return std::min(decimals, 9); }
 
 std::string Tabbed(const std::string& left, const std::string& right) { return left + '\t' + right; }
+
+// The reference prices behind the stamp, all or none: a file cut short
+// leaves every price 0.
+bool ReadReferencePrices(std::FILE* file, std::vector<CODERECORD>& records) {
+    std::vector<std::int32_t> prices(records.size());
+    if (!prices.empty() && std::fread(prices.data(), sizeof prices[0], prices.size(), file) != prices.size())
+        return false;
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].referencePrice = prices[i];
+    return true;
+}
 
 }  // namespace
 
@@ -211,6 +225,7 @@ bool CContractTables::LoadKmCode(const std::string& path) {
     }
     std::int32_t stamp = 0;
     if (std::fread(&stamp, sizeof stamp, 1, file) != 1 || stamp == 0) stamp = kStampOfUnstampedFile;
+    if (ok && !ReadReferencePrices(file, records)) stamp = kStampOfUnstampedFile;
     std::fclose(file);
     if (!ok) return false;
     ReplaceContracts(std::move(records));
@@ -226,6 +241,8 @@ bool CContractTables::SaveKmCode(const std::string& path) const {
     bool ok = std::fwrite(&head, sizeof head, 1, file) == 1;
     for (const CODERECORD& record : contractRecords_) ok = ok && std::fwrite(&record, kKmCodeRecordSize, 1, file) == 1;
     ok = ok && std::fwrite(&stamp_, sizeof stamp_, 1, file) == 1;
+    for (const CODERECORD& record : contractRecords_)
+        ok = ok && std::fwrite(&record.referencePrice, sizeof record.referencePrice, 1, file) == 1;
     ok = std::fclose(file) == 0 && ok;
     // Replaced whole, so a crash never leaves half a list for the next start.
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;

@@ -53,6 +53,9 @@ public:
     enum class ListResult { Refused, Kept, Replaced };
     ListResult LoadContractList(std::span<const std::uint8_t> payload);
     // The cached contract list; false (nothing changed) when missing or short.
+    // The records come back with the stamp and reference prices they were
+    // saved with; a list saved without them loads with the stamp of an old
+    // list, so the server sends it again.
     bool LoadKmCode(const std::string& path);
     bool SaveKmCode(const std::string& path) const;
     // The terms file; false (nothing changed) when missing.

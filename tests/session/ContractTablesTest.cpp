@@ -205,16 +205,61 @@ TEST_F(ContractTablesTest, ContractListFillsRecordsAndAnEmptyListKeepsTheTable) 
 TEST_F(ContractTablesTest, KmCodeKeepsTheServersStamp) {
     ASSERT_EQ(tables.LoadContractList(ContractList(1234, SomeContracts())), CContractTables::ListResult::Replaced);
     ASSERT_TRUE(tables.SaveKmCode(Path("kmcode.dat")));
-    EXPECT_EQ(std::filesystem::file_size(Path("kmcode.dat")), 8u + 3 * kKmCodeRecordSize + 4);
+    EXPECT_EQ(std::filesystem::file_size(Path("kmcode.dat")), 8u + 3 * kKmCodeRecordSize + 4 + 3 * 4);
 
     CContractTables loaded;
     EXPECT_FALSE(loaded.LoadKmCode(Path("missing.dat")));
     ASSERT_TRUE(loaded.LoadKmCode(Path("kmcode.dat")));
     EXPECT_EQ(loaded.Stamp(), 1234);
     ASSERT_EQ(loaded.Contracts().size(), 3u);
-    EXPECT_EQ(std::memcmp(&loaded.Contracts()[2], &tables.Contracts()[2], offsetof(CODEINFO, referencePrice)), 0);
-    EXPECT_EQ(int(loaded.Contracts()[2].referencePrice), 0);  // not in the file
+    EXPECT_EQ(std::memcmp(&loaded.Contracts()[2], &tables.Contracts()[2], sizeof(CODEINFO)), 0);
     EXPECT_TRUE(loaded.ExchangeRecords().empty());
+}
+
+// The layout a reader of the plain file expects, written out by hand: the
+// counts, the 43-byte records, then this program's stamp and reference prices.
+TEST_F(ContractTablesTest, KmCodeCarriesTheReferencePricesBehindTheStamp) {
+    std::vector<CODERECORD> contracts = SomeContracts();
+    contracts[0].referencePrice = 7512;
+    contracts[1].referencePrice = -2990;
+    contracts[2].referencePrice = 23555;
+    ASSERT_EQ(tables.LoadContractList(ContractList(1234, contracts)), CContractTables::ListResult::Replaced);
+    ASSERT_TRUE(tables.SaveKmCode(Path("kmcode.dat")));
+    std::ifstream in(Path("kmcode.dat"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 8u + 3 * 43 + 4 + 12);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x03\0\0\0\x02\0\0\0", 8));
+    EXPECT_EQ(bytes.substr(8 + 43 + 1, 6), "CL0701") << "the second record right behind the first 43 bytes";
+    EXPECT_EQ(bytes.substr(8 + 3 * 43), std::string("\xd2\x04\0\0"
+                                                     "\x58\x1d\0\0"
+                                                     "\x52\xf4\xff\xff"
+                                                     "\x03\x5c\0\0",
+                                                     16));
+    CContractTables loaded;
+    ASSERT_TRUE(loaded.LoadKmCode(Path("kmcode.dat")));
+    EXPECT_EQ(int(loaded.Contracts()[0].referencePrice), 7512);
+    EXPECT_EQ(int(loaded.Contracts()[1].referencePrice), -2990);
+    EXPECT_EQ(int(loaded.ContractRecords()[2].referencePrice), 23555);
+}
+
+// A list cached before the prices were kept must come again from the
+// server: the table would show every change as the price itself.
+TEST_F(ContractTablesTest, AKmCodeWithoutReferencePricesLoadsAsAnOldList) {
+    {
+        std::ofstream out(Path("kmcode.dat"), std::ios::binary);
+        const KMCODEHEAD head{2, 5};
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        for (const CODERECORD& r : {SomeContracts()[0], SomeContracts()[1]})
+            out.write(reinterpret_cast<const char*>(&r), kKmCodeRecordSize);
+        const std::int32_t stamp = 1234, onlyOnePrice = 7000;
+        out.write(reinterpret_cast<const char*>(&stamp), sizeof stamp);
+        out.write(reinterpret_cast<const char*>(&onlyOnePrice), sizeof onlyOnePrice);
+    }
+    ASSERT_TRUE(tables.LoadKmCode(Path("kmcode.dat")));
+    EXPECT_EQ(tables.Stamp(), 1);
+    ASSERT_EQ(tables.Contracts().size(), 2u);
+    EXPECT_EQ(int(tables.Contracts()[0].referencePrice), 0) << "all prices or none";
+    EXPECT_EQ(int(tables.Contracts()[1].referencePrice), 0);
 }
 
 TEST_F(ContractTablesTest, AKmCodeWithoutStampLoadsAsAnOldList) {
