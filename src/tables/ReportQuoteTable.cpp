@@ -18,6 +18,12 @@ std::int32_t Percent(std::int32_t last, std::int32_t reference) {
     return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// The fields a book of bids and asks fills.
+bool IsBookField(int field) { return field == 8 || field == 9 || (field >= 19 && field <= 28); }
+
+// An index's market byte is its group's own (board 0 of 0x10 or 0x20).
+bool IsMarketIndex(std::uint8_t market) { return market == 0x10 || market == 0x20; }
+
 }  // namespace
 
 CReportQuoteTable::Values CReportQuoteTable::FromReply(const QUOTEDATA& r) {
@@ -62,12 +68,18 @@ std::optional<std::string> CReportQuoteTable::CellText(int field, const Values& 
     }
 }
 
+std::optional<std::string> CReportQuoteTable::PushedCellText(int field, const Values& v, const RowFormat& row) {
+    if (row.index && IsBookField(field)) return std::nullopt;
+    return CellText(field, v, row);
+}
+
 CReportQuoteTable::RowFormat CReportQuoteTable::FormatOf(int row) const {
     RowFormat format;
     if (row < 0 || row >= int(rowContracts.size())) return format;
     const CODEINFO& info = rowContracts[std::size_t(row)];
     format.reference = info.referencePrice;
     format.decimals = CContractTables::GetStockDecimals(info);
+    format.index = IsMarketIndex(info.market);
     if (const CMainFrame* frame = Frame()) format.divisor = frame->GetBoardDivisor(info.market);
     return format;
 }
@@ -92,7 +104,8 @@ void CReportQuoteTable::UpdateRows(ReplyBytes reply, CBasePageView* page) {
         const Values values = FromPush(entry);
         const RowFormat format = FormatOf(entry.row);
         for (int c = 1; c < columns; ++c)
-            if (const auto text = CellText(FieldOf(c), values, format)) SetPushedCell(c, entry.row, *text, page, relayout);
+            if (const auto text = PushedCellText(FieldOf(c), values, format))
+                SetPushedCell(c, entry.row, *text, page, relayout);
     }
     if (relayout) RelayoutAndRepaint(page);
 }

@@ -22,6 +22,7 @@ public:
         std::int32_t reference = 0;
         std::int32_t divisor = 1;
         int decimals = 0;
+        bool index = false;  // a market index: no book of bids and asks
     };
 
     CReportQuoteTable() = default;
@@ -35,6 +36,10 @@ public:
     static Values FromPush(const QUOTEPUSH& e);
     // The text of a field's cell; nothing for a field these records do not carry.
     static std::optional<std::string> CellText(int field, const Values& v, const RowFormat& row);
+    // The text a push gives a field's cell: an index's push carries its
+    // rising and falling counts where a book would be, so it sets no bid or
+    // ask field of an index row.
+    static std::optional<std::string> PushedCellText(int field, const Values& v, const RowFormat& row);
 
 private:
     RowFormat FormatOf(int row) const;

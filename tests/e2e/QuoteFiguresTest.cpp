@@ -95,4 +95,34 @@ TEST_F(QuoteFiguresTest, AfterARestartTheOwnListShowsChangesAgainstTheServersRef
     EXPECT_NE(Cell(table, ColumnOf(table, 10), 2), " --");
 }
 
+TEST_F(QuoteFiguresTest, IndexRowsOfAStockBoardTakeNoBookFromThePushes) {
+    StartServer();
+    ASSERT_TRUE(LogIn());
+    frame->CurrentPageParam() = PAGEPARAM{};
+    frame->CurrentPageParam().kind = 114;
+    frame->CurrentPageParam().param = 0x100;
+    frame->CurrentPageParam().market = 0x10;  // the Shanghai indexes
+    ASSERT_TRUE(frame->ShowPage());
+    auto* page = dynamic_cast<CReportPageView*>(frame->GetActiveView());
+    ASSERT_TRUE(page && page->table);
+    CReportTable& table = *page->table;
+    ASSERT_TRUE(PumpUntil([&] { return table.filledRows > 0 && !Cell(table, ColumnOf(table, 2), 0).empty(); }));
+    const int bookFields[] = {8, 9, 19, 20};
+    for (int field : bookFields) ASSERT_GE(ColumnOf(table, field), 0) << field;
+    CDrawTable::SetNow(5000);
+    server->GetClock().Advance(6);
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(table.changeTimes.begin(), table.changeTimes.end(), [](auto t) { return t != 0; });
+    }));
+    PumpUntil([] { return false; }, 0.3);
+    const int first = frame->FindCode("000001", 0x10, 1, true);
+    ASSERT_GE(first, 0);
+    for (int r = 0; r < table.filledRows; ++r) {
+        for (int field : bookFields) EXPECT_EQ(Cell(table, ColumnOf(table, field), r), " --") << "row " << r << " field " << field;
+        EXPECT_EQ(Cell(table, ColumnOf(table, 2), r).substr(1),
+                  FormatPrice(ServerLast(std::size_t(first + r)), 0, 100, 2).substr(1))
+            << "the push still sets the index's own fields, row " << r;
+    }
+}
+
 }  // namespace

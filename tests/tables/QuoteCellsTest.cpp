@@ -129,3 +129,17 @@ TEST(MetalsBoardCells, EachLineSetsOnlyItsOwnColumns) {
     EXPECT_EQ(CQhQuoteTable2::CellText(6, 0, line, 2), std::string("+3000.00"));
     EXPECT_EQ(CQhQuoteTable2::CellText(40, 2, line, 2), std::string("+2950.00"));
 }
+
+TEST(ReportQuoteCells, AnIndexPushSetsNoBookField) {
+    CReportQuoteTable::Values v;
+    v.last = 312345, v.high = 313000, v.volume = 900000, v.lot = 100;
+    v.bid[0] = 600 << 16 | 500;  // the rising and falling counts of the group
+    CReportQuoteTable::RowFormat index{310000, 100, 2};
+    index.index = true;
+    for (int field : {8, 9, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28})
+        EXPECT_FALSE(CReportQuoteTable::PushedCellText(field, v, index)) << field;
+    EXPECT_EQ(CReportQuoteTable::PushedCellText(2, v, index), std::string("+3123.45"));
+    EXPECT_EQ(CReportQuoteTable::PushedCellText(6, v, index), std::string("+3130.00"));
+    const CReportQuoteTable::RowFormat stock{310000, 100, 2};
+    EXPECT_EQ(CReportQuoteTable::PushedCellText(8, v, stock), std::string("+393221.00")) << "a stock's bid is its bid";
+}
