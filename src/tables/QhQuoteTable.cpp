@@ -103,12 +103,18 @@ std::string CQhQuoteTable::TradeTime(std::int32_t time) {
 std::optional<std::string> CQhQuoteTable::CellText(int field, const Values& v, const RowFormat& row) {
     if (v.pushed && (field == 12 || field > kLastPushedField)) return std::nullopt;
     const std::int32_t ref = ReferenceOf(v, row);
-    const auto price = [&](std::int32_t value) { return FormatPrice(value, ref, row.divisor, row.decimals); };
-    const auto level = [&](std::int32_t value) { return FormatPrice(value, 0, row.divisor, row.decimals); };
-    const auto plain = [](std::int32_t value) { return FormatPrice(value, 0, 1, 0); };
-    const auto book = [&](std::int32_t value) {
-        return row.signedBook ? FormatSignedValue(value, ref, row.divisor, row.decimals) : price(value);
+    // A premium or discount lies around zero, mostly below it: its own sign
+    // is what a trader reads, and its magnitude alone would put the high
+    // under the low and the bid over the ask.
+    const auto price = [&](std::int32_t value) {
+        return row.signedPrices ? FormatSignedValue(value, ref, row.divisor, row.decimals)
+                                : FormatPrice(value, ref, row.divisor, row.decimals);
     };
+    const auto level = [&](std::int32_t value) {
+        return row.signedPrices ? FormatSignedValue(value, 0, row.divisor, row.decimals)
+                                : FormatPrice(value, 0, row.divisor, row.decimals);
+    };
+    const auto plain = [](std::int32_t value) { return FormatPrice(value, 0, 1, 0); };
     const auto volume = [&](std::int32_t value) { return v.pushed ? FormatPrice(value, 0, v.lot, 0) : plain(value); };
     const Positions positions = PositionsOf(v, row);
     switch (field) {
@@ -119,8 +125,8 @@ std::optional<std::string> CQhQuoteTable::CellText(int field, const Values& v, c
         case 5: return volume(v.curVol);
         case 6: return price(v.high);
         case 7: return price(v.low);
-        case 8: return book(v.bid[0]);
-        case 9: return book(v.ask[0]);
+        case 8: return price(v.bid[0]);
+        case 9: return price(v.ask[0]);
         case 10: {
             if (!v.last) return std::string(" --");
             const std::int64_t change = (std::int64_t(v.last) - ref) * 100;
@@ -177,7 +183,7 @@ CQhQuoteTable::RowFormat CQhQuoteTable::FormatOfContract(int contractIndex, cons
     format.divisor = CContractTables::IntPow(10, record.decimals);
     format.market = record.market;
     format.withInterest = record.flags == '1';
-    format.signedBook = record.market == kPremiumMarket && NamesPremium(row);
+    format.signedPrices = record.market == kPremiumMarket && NamesPremium(row);
     return format;
 }
 

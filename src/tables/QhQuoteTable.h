@@ -28,7 +28,7 @@ public:
         std::int32_t divisor = 1;
         std::uint8_t market = 0;     // the contract record's market byte
         bool withInterest = false;   // flags '1': a contract with open interest
-        bool signedBook = false;     // a premium line of the metals board: signed bid and ask
+        bool signedPrices = false;   // a premium line of the metals: its prices are signed values
     };
     struct Positions {
         std::int32_t interest = 0, opening = 0, closing = 0;

@@ -22,6 +22,9 @@ std::optional<std::string> CQhQuoteTable2::CellText(int field, int group, const 
     // The reference is one whole unit, so every price above 1 shows the up sign.
     const std::int32_t unit = CContractTables::IntPow(10, decimals);
     const auto price = [&](std::int32_t value) { return FormatPrice(value, unit, unit, decimals); };
+    // The premium line lies around zero, mostly below it: its own sign is
+    // what a trader reads.
+    const auto premium = [&](std::int32_t value) { return FormatSignedValue(value, 0, unit, decimals); };
     switch (group) {
         case 0:
             switch (field) {
@@ -37,8 +40,8 @@ std::optional<std::string> CQhQuoteTable2::CellText(int field, int group, const 
             if (field == 39) return price(line.ask);
             return std::nullopt;
         case 2:
-            if (field == 40) return price(line.bid);
-            if (field == 41) return price(line.ask);
+            if (field == 40) return premium(line.bid);
+            if (field == 41) return premium(line.ask);
             return std::nullopt;
         default: return std::nullopt;
     }

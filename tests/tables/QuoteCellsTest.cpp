@@ -103,10 +103,30 @@ TEST(FuturesQuoteCells, APremiumLineShowsSignedBidAndAsk) {
     CQhQuoteTable::Values v = FuturesValues();
     v.bid[0] = -2750;
     CQhQuoteTable::RowFormat row = Row(0x15);
-    row.signedBook = true;
+    row.signedPrices = true;
     EXPECT_EQ(CQhQuoteTable::CellText(8, v, row), std::string("-27.50c"));
-    row.signedBook = false;
+    row.signedPrices = false;
     EXPECT_EQ(CQhQuoteTable::CellText(8, v, row), std::string("-27.50"));
+}
+
+// A discount line around -30: every price cell keeps its own sign, so the
+// high reads above the low and the ask above the bid.
+TEST(FuturesQuoteCells, EveryPriceOfAPremiumLineIsSigned) {
+    CQhQuoteTable::Values v;
+    v.open = -3010, v.last = -2985, v.high = -2950, v.low = -3020, v.volume = 40;
+    v.bid[0] = -2990, v.ask[0] = -2980, v.bid[1] = -2995, v.ask[1] = -2975, v.bid[2] = 150, v.ask[2] = -2970;
+    v.prevClose = -3000, v.prevSettle = -3005, v.settle = -2990;
+    CQhQuoteTable::RowFormat row = Row(0x15);
+    row.signedPrices = true;
+    struct Case {
+        int field;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, "-30.10c"}, Case{2, "-29.85c"}, Case{6, "-29.50c"}, Case{7, "-30.20c"},
+                          Case{8, "-29.90c"}, Case{9, "-29.80c"}, Case{11, "-30.05c"}, Case{12, "-29.90c"},
+                          Case{21, "-29.95c"}, Case{23, "-29.75c"}, Case{25, "+1.50b"}, Case{27, "-29.70c"},
+                          Case{33, "-30.00c"}, Case{3, "+0.15"}})
+        EXPECT_EQ(CQhQuoteTable::CellText(c.field, v, row), std::string(c.text)) << c.field;
 }
 
 TEST(FuturesQuoteCells, OnlyWholePushesAreTaken) {
@@ -127,7 +147,14 @@ TEST(MetalsBoardCells, EachLineSetsOnlyItsOwnColumns) {
     EXPECT_EQ(CQhQuoteTable2::CellText(38, group, line, 2), std::string("+2950.00"));
     EXPECT_EQ(CQhQuoteTable2::CellText(39, group, line, 2), std::string("+2960.00"));
     EXPECT_EQ(CQhQuoteTable2::CellText(6, 0, line, 2), std::string("+3000.00"));
-    EXPECT_EQ(CQhQuoteTable2::CellText(40, 2, line, 2), std::string("+2950.00"));
+    EXPECT_EQ(CQhQuoteTable2::CellText(40, 2, line, 2), std::string("+2950.00b"));
+}
+
+TEST(MetalsBoardCells, ThePremiumLineKeepsItsSign) {
+    const CQhQuoteTable2::Line discount{0, 0, -3010, -2990, 0};
+    EXPECT_EQ(CQhQuoteTable2::CellText(40, 2, discount, 2), std::string("-30.10c"));
+    EXPECT_EQ(CQhQuoteTable2::CellText(41, 2, discount, 2), std::string("-29.90c"));
+    EXPECT_EQ(CQhQuoteTable2::CellText(38, 1, discount, 2), std::string("-30.10")) << "an on-floor line as before";
 }
 
 TEST(ReportQuoteCells, AnIndexPushSetsNoBookField) {
