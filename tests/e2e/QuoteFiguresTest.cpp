@@ -10,6 +10,7 @@
 #include "resource/ProfileHelpers.h"
 #include "tables/HeadingFields.h"
 #include "tables/ReportPageView.h"
+#include "tables/QhQuoteTable.h"
 #include "tables/ReportTable.h"
 
 namespace {
@@ -123,6 +124,54 @@ TEST_F(QuoteFiguresTest, IndexRowsOfAStockBoardTakeNoBookFromThePushes) {
                   FormatPrice(ServerLast(std::size_t(first + r)), 0, 100, 2).substr(1))
             << "the push still sets the index's own fields, row " << r;
     }
+}
+
+// The terms file of a fresh working folder belongs to the server's futures
+// with delivery months: record k to contract 3107 + k, whatever the day.
+TEST_F(QuoteFiguresTest, TheShippedTermsFileBelongsToTheUniversesFutures) {
+    CContractTables tables;
+    ASSERT_TRUE(tables.LoadTerms(std::string(MW_SOURCE_DIR) + "/data/terms.dat"));
+    ASSERT_EQ(tables.Terms().size(), kTermsRecordCount);
+    for (const char* day : {"2026-12-18T10:30:00", "2027-03-01T10:30:00"}) {
+        const qs::Universe universe(qs::Options{}.seed, *qs::ParseClock(day));
+        ASSERT_GE(universe.Contracts().size(), kServerBlockFirstIndex + kTermsRecordCount);
+        for (std::size_t k = 0; k < kTermsRecordCount; ++k) {
+            const TERMSRECORD& t = tables.Terms()[k];
+            const std::string& code = universe.Contracts()[kServerBlockFirstIndex + k].code;
+            ASSERT_EQ(code.substr(0, 2), std::string(reinterpret_cast<const char*>(t.notInterpreted), 2))
+                << "record " << k << " on " << day;
+            EXPECT_NE(t.field1[0], 0) << k;
+            EXPECT_NE(t.field4[0], 0) << k;
+        }
+    }
+    const TERMSRECORD& wti = tables.Terms()[96];
+    EXPECT_EQ(std::string(wti.field1, sizeof wti.field1), std::string("纽约NYMEX\0", 10));
+    const TERMSRECORD& gas = tables.Terms()[378];
+    EXPECT_EQ(std::string(gas.field2, sizeof gas.field2), "10000MMBtu");
+    EXPECT_EQ(std::string(gas.field4, sizeof gas.field4), std::string("美元/MMBtu\0", 11));
+}
+
+TEST_F(QuoteFiguresTest, TheFuturesTableShowsTheTermsOfItsContracts) {
+    folder.CopyData("terms.dat");
+    std::vector<std::string> sets, layouts;
+    GetProfileSectionKeys("抬头", sets);
+    WriteProfileString("抬头", "条款", " 2 44 45 46 47");
+    GetProfileSectionKeys("自定版面", layouts);
+    WriteProfileString("自定版面", "布油条款", "BRENT " + std::to_string(sets.size()));
+    ReloadHeadingSets();
+    StartServer();
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(frame->ShowCustomLayout(int(layouts.size())));
+    auto* page = dynamic_cast<CReportPageView*>(frame->GetActiveView());
+    ASSERT_TRUE(page && page->table);
+    CReportTable& table = *page->table;
+    ASSERT_TRUE(PumpUntil([&] { return table.filledRows > 0 && !Cell(table, ColumnOf(table, 2), 0).empty(); }));
+    ASSERT_EQ(CQhQuoteTable::ContractIndexOf(page->rows[0]), int(kServerBlockFirstIndex));
+    ASSERT_EQ(ColumnOf(table, 1), -1) << "the columns of the new heading set";
+    EXPECT_EQ(Cell(table, ColumnOf(table, 44), 0), "伦敦ICE");
+    EXPECT_EQ(Cell(table, ColumnOf(table, 45), 0), "1000桶");
+    EXPECT_EQ(Cell(table, ColumnOf(table, 46), 0), "变动0.01");
+    EXPECT_EQ(Cell(table, ColumnOf(table, 47), 0), "美元/桶");
 }
 
 }  // namespace
