@@ -319,9 +319,11 @@ void CMainFrame::OnDataReply(std::span<const std::uint8_t> payload) {
 }
 
 void CMainFrame::ProcessSessionReply(std::span<const std::uint8_t> payload) {
+    // The code lists hold some 13,000 lines together: each is made again
+    // only with the table it shows, never for the quote replies in between.
     const auto type = ByteReader(payload).U16(0);
     if (type == kInitialDataReplyType) {
-        tables_.LoadInitialData(payload);
+        if (tables_.LoadInitialData(payload)) codeList1_.SetStrings(tables_.FirstCodeList());
     } else if (type == kContractListReplyType) {
         const auto result = tables_.LoadContractList(payload);
         // A new list goes to kmcode.dat with the server's stamp, so the next
@@ -329,11 +331,11 @@ void CMainFrame::ProcessSessionReply(std::span<const std::uint8_t> payload) {
         if (result == CContractTables::ListResult::Replaced) {
             tables_.SaveKmCode(NativePath(kKmCodeFile));
             contractTableStamp_ = tables_.Stamp();
+            codeList2_.SetStrings(tables_.SecondCodeList());
         } else if (result == CContractTables::ListResult::Kept && tables_.HasContractTable()) {
             contractTableStamp_ = tables_.Stamp();
         }
     }
-    RefreshCodeLists();
 }
 
 void CMainFrame::RouteReply(std::span<const std::uint8_t> payload) {
@@ -401,9 +403,11 @@ void CMainFrame::OnLoginAccepted() {
 // ---- tables ----
 
 void CMainFrame::LoadCodeTables() {
-    if (tables_.LoadKmCode(NativePath(kKmCodeFile))) contractTableStamp_ = tables_.Stamp();
+    const bool loaded = tables_.LoadKmCode(NativePath(kKmCodeFile));
     tables_.LoadTerms(NativePath(kTermsFile));
-    RefreshCodeLists();
+    if (!loaded) return;
+    contractTableStamp_ = tables_.Stamp();
+    codeList2_.SetStrings(tables_.SecondCodeList());
 }
 
 void CMainFrame::LoadExchangeList() {

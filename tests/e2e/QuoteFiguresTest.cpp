@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "draw/PriceFormat.h"
+#include "session/ByteWriter.h"
 #include "resource/ProfileHelpers.h"
 #include "tables/HeadingFields.h"
 #include "tables/ReportPageView.h"
@@ -172,6 +173,43 @@ TEST_F(QuoteFiguresTest, TheFuturesTableShowsTheTermsOfItsContracts) {
     EXPECT_EQ(Cell(table, ColumnOf(table, 45), 0), "1000桶");
     EXPECT_EQ(Cell(table, ColumnOf(table, 46), 0), "变动0.01");
     EXPECT_EQ(Cell(table, ColumnOf(table, 47), 0), "美元/桶");
+}
+
+// A quote reply and the pushes behind it leave both code lists as they are:
+// a selection made in them stays.
+TEST_F(QuoteFiguresTest, QuoteRepliesLeaveTheCodeListsAlone) {
+    StartServer();
+    ASSERT_TRUE(LogIn());
+    PumpUntil([] { return false; }, 0.2);
+    CCodeListBox& stocks = frame->CodeList(1);
+    CCodeListBox& futures = frame->CodeList(2);
+    ASSERT_GT(stocks.GetCount(), 3000);
+    ASSERT_GT(futures.GetCount(), 3000);
+    stocks.SetCurSel(3);
+    futures.SetCurSel(4);
+    ASSERT_TRUE(ShowOwnList());
+    CDrawTable::SetNow(5000);
+    server->GetClock().Advance(6);
+    CReportTable& table = *dynamic_cast<CReportPageView*>(frame->GetActiveView())->table;
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::any_of(table.changeTimes.begin(), table.changeTimes.end(), [](auto t) { return t != 0; });
+    })) << "a push came";
+    EXPECT_EQ(stocks.GetCurSel(), 3);
+    EXPECT_EQ(futures.GetCurSel(), 4);
+
+    // A new contract list is a new second list.
+    const std::vector<std::uint8_t> list = [&] {
+        REPLYHEAD head;
+        head.type = 0x8100;
+        ByteWriter out;
+        CODERECORD only;
+        std::memcpy(only.code, "ZZ0001", 6);
+        out.Record(head).I32(std::int32_t(frame->Tables().Stamp() + 1)).I16(1).I16(0).Record(only);
+        return out.Take();
+    }();
+    frame->DispatchPayload(list);
+    EXPECT_EQ(futures.GetCurSel(), -1);
+    EXPECT_EQ(stocks.GetCurSel(), 3);
 }
 
 }  // namespace
