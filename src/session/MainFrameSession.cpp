@@ -66,9 +66,12 @@ void CMainFrame::MapSessionCommands() {
     MapCommand(ID_SEND_NOTICE, [this] { OnSendNotice(); });
     MapUpdate(ID_LOGIN_SERVER, [this](CmdUI& ui) { ui.Enable(needsLogin_); });
     MapUpdate(ID_DISCONNECT_SERVER, [this](CmdUI& ui) { ui.Enable(!needsLogin_); });
-    tables_.readExchangeSettings = ReadExchangeSettings;
     // The exchange list is read once as the frame is made, and again with
-    // every new contract table.
+    // every new contract table; the heading sets are read with it.
+    tables_.readExchangeSettings = [] {
+        ReloadHeadingSets();
+        return ReadExchangeSettings();
+    };
     LoadExchangeList();
 }
 

@@ -212,4 +212,19 @@ TEST_F(QuoteFiguresTest, QuoteRepliesLeaveTheCodeListsAlone) {
     EXPECT_EQ(stocks.GetCurSel(), 3);
 }
 
+// The heading sets are read again with the exchange list whenever a contract
+// table is built, here from kmcode.dat at the next login.
+TEST_F(QuoteFiguresTest, ARebuiltContractTableRereadsTheHeadingSets) {
+    StartServer();
+    ASSERT_TRUE(LogIn());
+    ASSERT_EQ(std::count(HeadingSets().names.begin(), HeadingSets().names.end(), "新抬头"), 0);
+    WriteProfileString("抬头", "新抬头", " 2 3 44");
+    frame->OnDisconnect();
+    ASSERT_TRUE(LogIn());
+    const auto& names = HeadingSets().names;
+    const auto found = std::find(names.begin(), names.end(), "新抬头");
+    ASSERT_NE(found, names.end());
+    EXPECT_EQ(ParseHeadingSet(HeadingSets().values[std::size_t(found - names.begin())]), (std::vector<int>{2, 3, 44}));
+}
+
 }  // namespace
