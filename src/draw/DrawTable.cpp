@@ -216,7 +216,8 @@ Rect CDrawTable::GetContentRect(const Rect& outer) const {
     if (style & kRightBorder) r.right -= gridPen.widthX;
     if (style & kBottomBorder) r.bottom -= gridPen.widthY;
     if (style & kHeadingRow) r.top += gridPen.widthY + headingHeight;
-    r.right = r.left + (r.right - r.left) / groups - gridPen.widthX;
+    // A group count left at 0 lays the table out as one group.
+    r.right = r.left + (r.right - r.left) / std::max(1, groups) - gridPen.widthX;
     if (style & kRowTitles) r.left += rowTitleWidth + gridPen.widthX;
     return r;
 }

@@ -30,6 +30,12 @@ std::string TrimmedText(const char* text, std::size_t width) {
     return out;
 }
 
+// last - reference of two prices the server chose, which may lie further
+// apart than 32 bits hold: taken in 64 bits and held to the 32-bit range.
+std::int32_t Difference(std::int32_t last, std::int32_t reference) {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(last) - reference, INT32_MIN, INT32_MAX));
+}
+
 bool NamesPremium(const CODEINFO& row) {
     const std::string name(row.name, strnlen(row.name, sizeof row.name));
     return name.find("升贴") != std::string::npos || name.find('-') != std::string::npos;
@@ -120,7 +126,7 @@ std::optional<std::string> CQhQuoteTable::CellText(int field, const Values& v, c
     switch (field) {
         case 1: return price(v.open);
         case 2: return price(v.last);
-        case 3: return v.last ? FormatPrice(v.last - ref, 0, row.divisor, row.decimals) : std::string(" --");
+        case 3: return v.last ? FormatPrice(Difference(v.last, ref), 0, row.divisor, row.decimals) : std::string(" --");
         case 4: return volume(v.volume);
         case 5: return volume(v.curVol);
         case 6: return price(v.high);
@@ -179,8 +185,9 @@ CQhQuoteTable::RowFormat CQhQuoteTable::FormatOfContract(int contractIndex, cons
     const auto& records = frame->Tables().ContractRecords();
     if (contractIndex < 0 || contractIndex >= int(records.size())) return format;
     const CODERECORD& record = records[std::size_t(contractIndex)];
-    format.decimals = record.decimals;
-    format.divisor = CContractTables::IntPow(10, record.decimals);
+    // The divisor of the contract table, whose decimals are held to what a
+    // 32-bit divisor can take.
+    format.divisor = frame->GetDivisorByIndex(contractIndex, &format.decimals);
     format.market = record.market;
     format.withInterest = record.flags == '1';
     format.signedPrices = record.market == kPremiumMarket && NamesPremium(row);

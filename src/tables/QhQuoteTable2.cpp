@@ -1,5 +1,7 @@
 #include "tables/QhQuoteTable2.h"
 
+#include <algorithm>
+
 #include "draw/PriceFormat.h"
 #include "frame/MainFrame.h"
 #include "page/BasePageView.h"
@@ -19,7 +21,9 @@ CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(platform::FrameWnd::MainF
 }  // namespace
 
 std::optional<std::string> CQhQuoteTable2::CellText(int field, int group, const Line& line, int decimals) {
-    // The reference is one whole unit, so every price above 1 shows the up sign.
+    // The reference is one whole unit, so every price above 1 shows the up
+    // sign; decimals beyond a 32-bit unit are held to it.
+    decimals = std::min(decimals, kMaxPriceDecimals);
     const std::int32_t unit = CContractTables::IntPow(10, decimals);
     const auto price = [&](std::int32_t value) { return FormatPrice(value, unit, unit, decimals); };
     // The premium line lies around zero, mostly below it: its own sign is
@@ -50,9 +54,9 @@ std::optional<std::string> CQhQuoteTable2::CellText(int field, int group, const 
 int CQhQuoteTable2::DecimalsOf(int row) const {
     const CMainFrame* frame = Frame();
     if (!frame || row < 0 || row >= int(rowContracts.size())) return 0;
-    const int index = CQhQuoteTable::ContractIndexOf(rowContracts[std::size_t(row)]);
-    const auto& records = frame->Tables().ContractRecords();
-    return index >= 0 && index < int(records.size()) ? records[std::size_t(index)].decimals : 0;
+    int decimals = 0;
+    frame->GetDivisorByIndex(CQhQuoteTable::ContractIndexOf(rowContracts[std::size_t(row)]), &decimals);
+    return decimals;
 }
 
 void CQhQuoteTable2::SetLine(int requestRow, const Line& line, CBasePageView* page, bool pushed, bool& relayout) {

@@ -26,7 +26,6 @@ constexpr std::uint16_t kQuoteRequest = 0x0300;
 constexpr std::uint16_t kFuturesQuoteRequest = 0x8300;
 constexpr int kRowsBoard = 0x100, kRowsBlock = 0x200, kRowsOwnList = 0x300, kRowsAll = 0x500;
 constexpr std::size_t kBlockNameBytes = 5;
-constexpr int kInvalidateRight = 2048;
 constexpr int kMinPageSize = 10;
 constexpr int kEntryBytes = 6;
 constexpr std::uint8_t kEntryByCode = 1, kEntryByIndex = 2;
@@ -340,7 +339,9 @@ void CReportPageView::InvalidateObject(CDrawObj* object) {
     if (!object) return;
     Rect r = object->bounds;
     LPtoDPRect(r);
-    r.right = kInvalidateRight;
+    // A changed cell repaints the rest of its row, to the page's right edge
+    // however wide the page is.
+    r.right = std::max(r.right, GetClientRect().right);
     InvalidateRect(&r, false);
 }
 

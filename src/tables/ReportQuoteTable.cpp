@@ -13,6 +13,12 @@ namespace {
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(platform::FrameWnd::MainFrame()); }
 
+// last - reference of two prices the server chose, which may lie further
+// apart than 32 bits hold: taken in 64 bits and held to the 32-bit range.
+std::int32_t Difference(std::int32_t last, std::int32_t reference) {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(last) - reference, INT32_MIN, INT32_MAX));
+}
+
 std::int32_t Percent(std::int32_t last, std::int32_t reference) {
     const std::int64_t v = (std::int64_t(last) - reference) * 100;
     return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -44,7 +50,7 @@ std::optional<std::string> CReportQuoteTable::CellText(int field, const Values& 
     switch (field) {
         case 1: return price(v.open);
         case 2: return price(v.last);
-        case 3: return FormatPrice(v.last ? v.last - row.reference : 0, 0, row.divisor, row.decimals);
+        case 3: return FormatPrice(v.last ? Difference(v.last, row.reference) : 0, 0, row.divisor, row.decimals);
         case 4: return FormatPrice(v.volume, 0, v.lot, 0);
         case 5: return FormatPrice(v.curVol, 0, v.lot, 0);
         case 6: return price(v.high);

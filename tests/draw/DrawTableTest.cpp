@@ -300,3 +300,13 @@ TEST(TableHeadingTest, DefaultsAndSetters) {
 }
 
 }  // namespace
+
+TEST(DrawTableContentRect, AZeroGroupCountLaysOutAsOneGroup) {
+    CDrawTable one(Rect{0, 0, 300, 200});
+    one.style = CDrawTable::kHeadingRow;
+    CDrawTable none = one;
+    none.groups = 0;
+    const Rect expected = one.GetContentRect(Rect{0, 0, 300, 200});
+    EXPECT_EQ(none.GetContentRect(Rect{0, 0, 300, 200}), expected);
+    EXPECT_GT(expected.Width(), 200);
+}

@@ -170,3 +170,24 @@ TEST(ReportQuoteCells, AnIndexPushSetsNoBookField) {
     const CReportQuoteTable::RowFormat stock{310000, 100, 2};
     EXPECT_EQ(CReportQuoteTable::PushedCellText(8, v, stock), std::string("+393221.00")) << "a stock's bid is its bid";
 }
+
+// Prices the server chose far apart: the change is taken in 64 bits and held
+// to the 32-bit range rather than wrapping.
+TEST(QuoteCellsOverflow, ChangesOfFarApartPricesAreHeld) {
+    CReportQuoteTable::Values stock;
+    stock.last = 2'000'000'000;
+    const CReportQuoteTable::RowFormat far{-2'000'000'000, 100, 2};
+    EXPECT_EQ(CReportQuoteTable::CellText(3, stock, far), std::string("+21474836.47"));
+    stock.last = -2'000'000'000;
+    const CReportQuoteTable::RowFormat above{2'000'000'000, 100, 2};
+    EXPECT_EQ(CReportQuoteTable::CellText(3, stock, above), std::string("-21474836.48"));
+
+    CQhQuoteTable::Values futures;
+    futures.last = 2'100'000'000, futures.prevClose = -2'100'000'000, futures.volume = 1;
+    EXPECT_EQ(CQhQuoteTable::CellText(3, futures, Row(0x15)), std::string("+21474836.47"));
+}
+
+TEST(QuoteCellsOverflow, TheMetalsBoardHoldsItsDecimalsToAThirtyTwoBitUnit) {
+    const CQhQuoteTable2::Line line{1'500'000'000, 0, 0, 0, 0};
+    EXPECT_EQ(CQhQuoteTable2::CellText(6, 0, line, 200), std::string("+1.500000000"));
+}
