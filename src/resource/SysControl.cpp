@@ -96,19 +96,24 @@ Font* CSysControl::GetDecimalFont(Font* font) {
     return &decimalFont_;
 }
 
+Font* CSysControl::GetDecimalFontFromHandle(GdiObject* handle) { return GetDecimalFont(dynamic_cast<Font*>(handle)); }
+
 std::unique_ptr<Font> CSysControl::CreateFontByName(std::string_view face, int size, int style, int method) {
     if (face.empty()) {
         face = "宋体";
         size = 15;
         style = 0;
     }
+    if (face.size() >= kFaceBytes) return nullptr;
     auto font = std::make_unique<Font>();
+    bool made = true;
     if (method == 0) {
-        font->CreateFontIndirect(LogFont{-size, 0, (style & 1) ? FW_BOLD : FW_NORMAL, (style & 2) != 0,
-                                         (style & 4) != 0, DEFAULT_CHARSET, std::string(face)});
+        made = font->CreateFontIndirect(LogFont{-size, 0, (style & 1) ? FW_BOLD : FW_NORMAL, (style & 2) != 0,
+                                                (style & 4) != 0, DEFAULT_CHARSET, std::string(face)});
     } else if (method == 1) {
-        font->CreatePointFont(120, face);
+        made = font->CreatePointFont(120, face);
     }
+    if (!made) return nullptr;
     return font;
 }
 

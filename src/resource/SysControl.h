@@ -44,10 +44,16 @@ public:
     // One shared object, redefined by every call; null when `font` has no
     // description.
     platform::Font* GetDecimalFont(platform::Font* font);
+    // The same from the handle of a selected object (what a device context
+    // hands back as its previous object); null when it is not a font.
+    platform::Font* GetDecimalFontFromHandle(platform::GdiObject* handle);
     // Style bits: 1 bold, 2 italic, 4 underline. Method 0: pixel height
     // `size`; method 1: a 12-point font of the face; other methods give an
-    // empty font. An empty face means "宋体" 15 without style.
+    // empty font. An empty face means "宋体" 15 without style. Null when the
+    // font cannot be made, as for a face longer than a font description
+    // holds (kFaceBytes with its terminating zero).
     static std::unique_ptr<platform::Font> CreateFontByName(std::string_view face, int size, int style, int method);
+    static constexpr std::size_t kFaceBytes = 32;
 
     // Rebuilds the colours from "default.clr" of the working folder and the fonts.
     void ResetSysResources();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/DrawRecord.h"
+#include "platform/Pen.h"
 #include "platform/RecordingDc.h"
 #include "resource/SysControl.h"
 
@@ -117,6 +118,36 @@ TEST_F(SysControlTest, CreateFontByName) {
     EXPECT_TRUE(description.italic && description.underline && description.weight == FW_BOLD);
 
     EXPECT_TRUE(CSysControl::CreateFontByName("宋体", 20, 0, 2)->IsEmpty());
+}
+
+// A face holds at most 31 bytes and its terminating zero: a longer one makes
+// no font, and the table leaves its identifier out.
+TEST_F(SysControlTest, CreateFontByNameReportsAFontItCannotMake) {
+    const std::string longest(31, 'F'), tooLong(32, 'F');
+    for (int method : {0, 1}) {
+        EXPECT_NE(CSysControl::CreateFontByName(longest, 16, 0, method), nullptr) << method;
+        EXPECT_EQ(CSysControl::CreateFontByName(tooLong, 16, 0, method), nullptr) << method;
+    }
+    EXPECT_EQ(CSysControl::CreateFontByName("华文新魏华文新魏华文新魏华文新魏", 16, 0, 0), nullptr) << "16 GBK characters";
+}
+
+TEST_F(SysControlTest, DecimalFontFromAHandle) {
+    Font font(LogFont{-16, 0, FW_BOLD, false, false, DEFAULT_CHARSET, "宋体"});
+    Font other(LogFont{-12, 0, FW_NORMAL, false, false, DEFAULT_CHARSET, "宋体"});
+    RecordingDc dc(100, 100);
+    dc.SelectObject(&font);
+    GdiObject* handle = dc.SelectObject(static_cast<GdiObject*>(&other));  // the previous object
+    Font* decimal = registry.GetDecimalFontFromHandle(handle);
+    ASSERT_NE(decimal, nullptr);
+    EXPECT_EQ(decimal, registry.GetDecimalFont(&font)) << "the one shared decimal font";
+    LogFont description;
+    ASSERT_TRUE(decimal->GetLogFont(description));
+    EXPECT_EQ(description.height, -14);
+    EXPECT_EQ(description.weight, FW_BOLD);
+    EXPECT_TRUE(description.underline);
+    Pen pen;
+    EXPECT_EQ(registry.GetDecimalFontFromHandle(&pen), nullptr) << "not a font";
+    EXPECT_EQ(registry.GetDecimalFontFromHandle(nullptr), nullptr);
 }
 
 TEST_F(SysControlTest, DecimalFontIsTwoPixelsSmallerAndUnderlined) {
