@@ -468,7 +468,10 @@ int CContractTables::GetBoardFirstIndex(std::uint8_t market) const {
 
 int CContractTables::GetBoardDivisor(std::uint8_t market) const {
     if (!hasMarketTable_) return 1;
-    return BoardOf(market).divisor;
+    // Only group 0x10 has its own divisors; every other market byte reads
+    // the boards of group 0x20.
+    const MARKETINFO& block = GroupOf(market) == kGroup10 ? market10_ : market20_;
+    return GetBoard(block, BoardIndexOf(market)).divisor;
 }
 
 int CContractTables::GetTradingMinutes(std::uint8_t market) const {

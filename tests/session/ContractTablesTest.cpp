@@ -364,3 +364,25 @@ TEST_F(ContractTablesTest, ServerBlockIsCutToItsSize) {
 }
 
 }  // namespace
+
+// Group 0x10 reads its own block; every other group, the futures markets
+// too, reads the block of group 0x20.
+TEST_F(ContractTablesTest, BoardDivisorsOfOtherGroupsComeFromGroup20) {
+    EXPECT_EQ(tables.GetBoardDivisor(0x11), 1) << "no per-market table";
+    Bytes reply = InitialData();
+    // The 0x20 block lies at 38, the 0x10 block at 250; each board's divisor
+    // is at 4 in its 20-byte entry from 134.
+    for (std::size_t board = 0; board < 4; ++board) {
+        const std::uint16_t divisor20 = std::uint16_t(1000 + board), divisor10 = std::uint16_t(10 + board);
+        std::memcpy(&reply[38 + 134 + 20 * board + 4], &divisor20, 2);
+        std::memcpy(&reply[250 + 134 + 20 * board + 4], &divisor10, 2);
+    }
+    ASSERT_TRUE(tables.LoadInitialData(reply));
+    struct Case {
+        std::uint8_t market;
+        int divisor;
+    };
+    for (const Case& c : {Case{0x10, 10}, Case{0x11, 11}, Case{0x13, 13}, Case{0x15, 10}, Case{0x20, 1000},
+                          Case{0x22, 1002}, Case{0x01, 1001}, Case{0x05, 1000}, Case{0x32, 1002}, Case{0x00, 1000}})
+        EXPECT_EQ(tables.GetBoardDivisor(c.market), c.divisor) << std::hex << int(c.market);
+}
