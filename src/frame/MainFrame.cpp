@@ -30,8 +30,7 @@ const SchemeCommand kSchemes[] = {
 }  // namespace
 
 CMainFrame::CMainFrame() {
-    stockMode_ = GetPrivateProfileInt("System", "Stock_Code", 0, ".\\mwClient.ini");
-    listKind_ = stockMode_ ? 1 : 2;
+    entry_.SetStockMode(GetPrivateProfileInt("System", "Stock_Code", 0, ".\\mwClient.ini") != 0);
     MapCommands();
 }
 
@@ -48,6 +47,8 @@ void CMainFrame::MapCommands() {
     MapQuoteCommands();
     MapSessionCommands();
     MapPaneCommands();
+    MapKeyCommands();
+    MapPageSelectionCommands();
 }
 
 bool CMainFrame::Create(const std::string& title) { return LoadFrame(IDR_MAINFRAME, title); }

@@ -9,6 +9,7 @@
 #include "app/MWClientDoc.h"
 #include "frame/CodeListBox.h"
 #include "frame/InfoStatusBar.h"
+#include "frame/KeyboardEntry.h"
 #include "frame/PageTabCtrl.h"
 #include "frame/MwSplitWnd.h"
 #include "frame/PageRecords.h"
@@ -57,8 +58,8 @@ public:
     void CountReceived();
     int ContractTableStamp() const { return contractTableStamp_; }
     void SetContractTableStamp(int stamp) { contractTableStamp_ = stamp; }
-    bool StockMode() const { return stockMode_ != 0; }
-    int ListKind() const { return listKind_; }
+    bool StockMode() const { return entry_.StockMode(); }
+    int ListKind() const { return entry_.ListKind(); }
 
     // The receive watchdog: closes a connection that went silent for a whole period.
     void CheckReceiveWatchdog();
@@ -281,8 +282,8 @@ public:
     // contract index and a list kind. Texts are cut to 6 bytes, trailing
     // blanks removed.
     void SetEntryText(const std::string& text, int mode = 0);
-    const std::string& EntryText() const { return keyboardEntry_; }
-    int EntryMode() const { return entryMode_; }
+    const std::string& EntryText() const { return entry_.Text(); }
+    int EntryMode() const { return entry_.Mode(); }
     // "添加到自选" for the active page.
     void OnAddToSelect();
     // The tab bar's messages (a tab clicked, reload the tabs); false for others.
@@ -297,6 +298,50 @@ private:
     void OnPickExchange();
     // ---- end of quote pages ----
 
+    // ---- keyboard entry and page-selection commands ----
+    // (defined in src/frame/MainFrameKeys.cpp and src/frame/MainFrameCommands.cpp)
+public:
+    CKeyboardEntry& Entry() { return entry_; }
+    const CKeyboardEntry& Entry() const { return entry_; }
+    // Empties the entry and shows it (the list goes with an empty entry).
+    void ClearEntry();
+    // The entry in the connection pane; with `withList` and a non-empty typed
+    // entry the code list of the list kind selects the first line beginning
+    // with it and shows, otherwise both lists hide.
+    void ShowEntry(bool withList);
+    // Command 101 from a code list: the chosen line becomes the entry, then Enter.
+    void OnCodeListSelect();
+    // The terminal's analysis period (0 tick .. 10 monthly) and the indicator
+    // new K-line pages start with.
+    int AnalysisPeriod() const { return entry_.Period(); }
+    void SetAnalysisPeriod(int period) { entry_.SetPeriod(period); }
+    int IndicatorNumber() const { return entry_.IndicatorNumber(); }
+    void OnStockMode();
+    // Runs a frame key as its key-down does; true when a page was shown.
+    bool RunKeyCommand(platform::UINT vk);
+
+protected:
+    void OnChar(platform::UINT ch, platform::UINT repeat, platform::UINT flags) override;
+    void OnKeyDown(platform::UINT vk, platform::UINT repeat, platform::UINT flags) override;
+    void OnSysKeyDown(platform::UINT vk, platform::UINT repeat, platform::UINT flags) override;
+    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
+    void MapKeyCommands();
+    void MapPageSelectionCommands();
+    void OnSize(platform::UINT type, int cx, int cy) override;
+
+private:
+    EntryContext MakeEntryContext() const;
+    bool CarryOut(const EntryOutcome& outcome);
+    bool ShowDescriptor(std::int32_t kind, std::int32_t param, std::uint8_t market);
+    bool PickMarketAndShow(std::int32_t kind, std::int32_t param);
+    bool ShowChooser(std::int32_t param);
+    bool ShowIndexPage(std::int32_t kind);
+    void ToggleSetupSwitch(unsigned char& value, const char* key);
+    void OnSelectIndicator();
+    void OnToggleIndexBar();
+    platform::UINT sizeType_ = 0;  // the last size type the frame saw
+    // ---- end of keyboard entry ----
+
 private:
     void MapCommands();
     bool CreateStatusBar();
@@ -306,13 +351,9 @@ private:
     CBasePageView* firstView_ = nullptr;
     bool clientCreated_ = false;
 
-    // Keyboard entry and paging state (the zoom flag lives with the pane grid).
-    std::string keyboardEntry_;   // up to 6 characters typed into the frame
+    // Paging state (the zoom flag lives with the pane grid, the entry with keyboard entry).
     int functionKeyState_ = 0;
     bool goingBack_ = false;
-    int stockMode_ = 0;           // [System] "Stock_Code" of mwClient.ini
-    int listKind_ = 2;            // 1 stocks, 2 futures and lists
-    bool showListWhileTyping_ = true;
 
     // ---- session state ----
     bool needsLogin_ = true;
@@ -354,7 +395,7 @@ private:
     CPageTabCtrl tabBar_;
     // ---- end of dialogs state ----
 
-    // ---- quote pages state ----
-    int entryMode_ = 0;  // how Enter reads keyboardEntry_
-    // ---- end of quote pages state ----
+    // ---- keyboard entry state ----
+    CKeyboardEntry entry_;  // the entry, its mode, list kind, stock mode, period, indicator
+    // ---- end of keyboard entry state ----
 };

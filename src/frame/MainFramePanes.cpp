@@ -112,7 +112,7 @@ const PAGEPARAM* CMainFrame::PopHistory(PANESLOT& slot) {
 }
 
 void CMainFrame::GoBack() {
-    keyboardEntry_.clear();
+    ClearEntry();
     auto* page = dynamic_cast<CBasePageView*>(GetActiveView());
     if (!page) return;
     const PAGEPARAM* back = PopHistory(ThePaneGrid().Slot(page->PaneRow(), page->PaneColumn()));

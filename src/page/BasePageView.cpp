@@ -35,6 +35,52 @@ constexpr int kWaitCursorColumns = 5;
 constexpr UINT kWheelUpFlags = 0x151;
 constexpr UINT kWheelDownFlags = 0x149;
 
+struct KeyCommand {
+    UINT id;
+    UINT vk;
+};
+
+// Page commands that are a key press to the page.
+constexpr KeyCommand kKeyCommands[] = {
+    {ID_PAGE_BACK, VK_ESCAPE},      {ID_PAGE_UP, VK_PRIOR},           {ID_PAGE_DOWN, VK_NEXT},
+    {ID_PAGE_HOME, VK_HOME},        {ID_PAGE_END, VK_END},            {ID_SWITCH_TICK_DAY, VK_F5},
+    {ID_SWITCH_PERIOD, VK_F8},      {ID_PAGE_F10, VK_F10},
+};
+
+struct ValueCommand {
+    UINT id;
+    int value;
+};
+
+constexpr ValueCommand kPeriodCommands[] = {
+    {ID_PERIOD_1MIN, 1},  {ID_PERIOD_3MIN, 2},   {ID_PERIOD_5MIN, 3},  {ID_PERIOD_15MIN, 4},
+    {ID_PERIOD_30MIN, 5}, {ID_PERIOD_60MIN, 6},  {ID_PERIOD_120MIN, 7}, {ID_PERIOD_DAY, 8},
+    {ID_PERIOD_WEEK, 9},  {ID_PERIOD_MONTH, 10},
+};
+
+constexpr ValueCommand kToolCommands[] = {
+    {ID_DRAW_LINE, 1}, {ID_DRAW_RECTANGLE, 7}, {ID_DRAW_PARALLEL, 5},
+    {ID_DRAW_GOLDEN, 2}, {ID_DRAW_GANN, 6},    {ID_DRAW_SPEED_LINES, 8},
+};
+
+constexpr ValueCommand kOpenCommands[] = {
+    {ID_OPEN_SELECTED_1, 1}, {ID_OPEN_SELECTED_2, 2}, {ID_OPEN_SELECTED_3, 3},
+    {ID_OPEN_SELECTED_4, 4}, {ID_OPEN_SELECTED_5, 5}, {ID_OPEN_SELECTED_6, 6},
+};
+
+constexpr UINT kIndicatorCount = 20;
+constexpr int kObvIndicator = 9;
+
+constexpr const char* kKLinePageClasses[] = {"CTechAnalisysPageView", "CQhTechAnalisysPageView",
+                                             "CBigTechAnalisysPageView"};
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
+
+int FramePeriod() {
+    const CMainFrame* frame = Frame();
+    return frame ? frame->AnalysisPeriod() : 0;
+}
+
 std::uint32_t ToPixel(Color c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 Rect NormalizedRect(Point a, Point b) {
@@ -53,6 +99,7 @@ UINT CBasePageView::MwMessage() {
 CBasePageView::CBasePageView() {
     pageParam_.kind = PageKind::kNone;
     LivePages().push_back(this);
+    MapPageCommands();
 }
 
 CBasePageView::~CBasePageView() {
@@ -90,6 +137,8 @@ void CBasePageView::OnPageSize(int, int, bool) {}
 
 void CBasePageView::RequestData() {}
 
+void CBasePageView::SetStock(const CONTRACTKEY&) {}
+
 void CBasePageView::InvalidateObject(CDrawObj* object) {
     if (!object) return;
     Rect r = object->bounds;
@@ -97,6 +146,59 @@ void CBasePageView::InvalidateObject(CDrawObj* object) {
     if (active_ && IsSelected(object)) r.Deflate(-4, -5, -5, -4);  // room for the handles
     r.Inflate(4, 4);
     InvalidateRect(&r, false);
+}
+
+// ---- page commands ----
+
+void CBasePageView::MapPageCommands() {
+    for (const KeyCommand& command : kKeyCommands) {
+        const UINT vk = command.vk;
+        MapCommand(command.id, [this, vk] { SendKeyToPage(vk, kForwardedKeyFlags); });
+    }
+    // The indicators in menu order: Home with the indicator's place as key flags.
+    for (UINT n = 1; n <= kIndicatorCount; ++n)
+        MapCommand(ID_TECH_MACD + n - 1, [this, n] { SendKeyToPage(VK_HOME, LPARAM(n) << 16); });
+    MapCommand(ID_TECH_OBV_KEY, [this] { SendKeyToPage(VK_HOME, LPARAM(kObvIndicator) << 16); });
+    for (const ValueCommand& command : kPeriodCommands) {
+        const int period = command.value;
+        MapCommand(command.id, [this, period] { OnPeriodCommand(period); });
+        MapUpdate(command.id, [period](CmdUI& ui) { ui.SetCheck(FramePeriod() == period ? 1 : 0); });
+    }
+    MapCommand(ID_PERIOD_TICK, [this] {
+        if (CMainFrame* frame = Frame()) frame->SetAnalysisPeriod(0);
+        if (IsKLinePage()) SendKeyToPage(VK_F5, kForwardedKeyFlags);
+    });
+    MapUpdate(ID_PERIOD_TICK, [](CmdUI& ui) { ui.SetCheck(FramePeriod() == 0 ? 1 : 0); });
+    for (const ValueCommand& command : kToolCommands) {
+        const int tool = command.value;
+        MapCommand(command.id, [this, tool] {
+            drawingTool_ = tool;
+            toolState_ = 0;
+        });
+        MapUpdate(command.id, [this, tool](CmdUI& ui) { ui.SetCheck(drawingTool_ == tool ? 1 : 0); });
+    }
+    for (const ValueCommand& command : kOpenCommands) {
+        const int how = command.value;
+        MapCommand(command.id, [this, how] {
+            if (!OpenSelected(how)) return;
+            if (FrameWnd* frame = FrameWnd::MainFrame()) frame->SendMessage(WM_KEYDOWN, VK_RETURN, kForwardedKeyFlags);
+        });
+    }
+}
+
+void CBasePageView::SendKeyToPage(UINT vk, LPARAM lParam) { SendMessage(WM_KEYDOWN, vk, lParam); }
+
+void CBasePageView::OnPeriodCommand(int period) {
+    if (CMainFrame* frame = Frame()) frame->SetAnalysisPeriod(period);
+    if (IsKLinePage()) SetPeriod(period);
+    else SendKeyToPage(VK_F5, kForwardedKeyFlags);
+}
+
+bool CBasePageView::IsKLinePage() const {
+    for (const RuntimeClass* cls = GetRuntimeClass(); cls; cls = cls->base)
+        for (const char* name : kKLinePageClasses)
+            if (std::string_view(cls->className) == name) return true;
+    return false;
 }
 
 // ---- framework view operations ----
@@ -109,7 +211,7 @@ void CBasePageView::OnInitialUpdate() {
 void CBasePageView::OnActivateView(bool activate, View* activated, View* deactivated) {
     View::OnActivateView(activate, activated, deactivated);
     active_ = activate;
-    if (auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame())) frame->RedrawAllSplitBars();
+    if (CMainFrame* frame = Frame()) frame->RedrawAllSplitBars();
 }
 
 // Objects repaint themselves through InvalidateObject; a document change
@@ -591,9 +693,10 @@ void CBasePageView::OnRButtonDown(UINT, Point point) {
     if (!active_) return;
     if (popupKind_ == 1 && selection_.empty()) return;
     const MenuDef* menu = FindMenu(popupKind_ == 1 ? IDR_QUOTE_POPUP : IDR_PAGE_POPUP);
-    if (!menu || menu->items.empty() || !menu->items.front().IsPopup()) return;
-    const MenuDef first{0, menu->items.front().items};
+    if (!menu || menu->items.empty()) return;
     Point screen = point;
     ClientToScreen(screen);
-    TrackPopupMenu(first, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen, FrameWnd::MainFrame());
+    // Owned by the main window, so the chosen command reaches the active page
+    // through the frame's routing.
+    TrackPopupMenu(*menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen, FrameWnd::MainFrame());
 }

@@ -13,6 +13,7 @@
 #include "draw/DrawObj.h"
 #include "frame/PageRecords.h"
 #include "page/LayoutGrid.h"
+#include "session/WireRecords.h"
 #include "platform/View.h"
 
 namespace platform {
@@ -52,6 +53,9 @@ public:
     // Sends the page's request; the frame calls it after a reconnection.
     virtual void RequestData();
     virtual void InvalidateObject(CDrawObj* object);
+    // Changes the page's contract in place, as keyboard entry asks of the
+    // intraday and K-line pages; the base keeps what it shows.
+    virtual void SetStock(const CONTRACTKEY& key);
     // The first listed row of a table page, kept in the pane's history so
     // going back scrolls the table where it was.
     virtual int FirstListedRow() const { return pageParam_.firstRow; }
@@ -109,6 +113,16 @@ public:
     // late reply for a page that is gone never reaches a page made after it.
     std::uint32_t PageId() const { return pageId_; }
     bool IsActive() const { return active_; }
+
+    // The line-drawing tool chosen on this page (0 none) and its progress.
+    int DrawingTool() const { return drawingTool_; }
+    int ToolState() const { return toolState_; }
+    // The cross-hair: on for a new page; charts hide their cursor line and
+    // info box while it is off.
+    bool CrossHair() const { return crossHair_; }
+    void ToggleCrossHair() { crossHair_ = !crossHair_; }
+    // The K-line pages, known by their runtime class (or one derived from them).
+    bool IsKLinePage() const;
 
     // The layout grid.
     bool SetLayout(int columns, int rows, const LAYOUTSPEC* columnSpecs, const LAYOUTSPEC* rowSpecs,
@@ -171,6 +185,7 @@ protected:
     int drawingTool_ = 0;
     int toolState_ = 0;
     platform::Rect pageRect_;
+    bool crossHair_ = true;
 
 private:
     static std::uint32_t NewPageId() {
@@ -187,4 +202,9 @@ private:
     void RepaintShownSeparators();
     void MoveWithCapture(platform::Point device, platform::Point logical);
     void ClearObjects();
+    // The page commands: most become a key press to the page's own window,
+    // so menu, toolbar and keyboard share one path.
+    void MapPageCommands();
+    void SendKeyToPage(platform::UINT vk, platform::LPARAM lParam);
+    void OnPeriodCommand(int period);
 };

@@ -429,12 +429,13 @@ int CContractTables::PageKindForCode(std::string_view text, bool futures, int an
         }
     }
     if (market == kGroup20) {
-        const int p = i - GetBoardFirstIndex(kGroup20);
-        if (p < 0) return 33;
-        switch (p) {
+        // Position 3 is the index of the six-chart page 33, the page the
+        // index pages' own lookup puts it on.
+        switch (i - GetBoardFirstIndex(kGroup20)) {
             case 0: return 26;
             case 1: return 28;
             case 2: return 29;
+            case 3: return 33;
             default: return 25;
         }
     }

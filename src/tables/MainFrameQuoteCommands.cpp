@@ -22,7 +22,6 @@ constexpr std::int32_t kLayoutParam = 0x8300;
 constexpr std::int32_t kExchangeParam = 0x8100;
 constexpr std::int32_t kMarketBoardParam = 0x01008100;
 constexpr std::int32_t kFixedListParam = 0x700;
-constexpr std::size_t kEntryMaxBytes = 6;
 constexpr std::size_t kExchangeLineBytes = 28;
 
 struct LayoutCommand {
@@ -57,12 +56,6 @@ constexpr LayoutCommand kLayoutCommands[] = {
     {ID_LAYOUT_MOGAS_API, 23},
     {ID_LAYOUT_REF_API, 24},
 };
-
-std::string TrimmedEntry(const std::string& text) {
-    std::string entry = CutGbk(text, kEntryMaxBytes);
-    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
-    return entry;
-}
 
 // "XX<TAB>name": the short code with a blank for a missing second character.
 std::string ExchangeLine(const EXCHANGEINFO& exchange) {
@@ -135,14 +128,8 @@ void CMainFrame::OnAddToSelect() {
 }
 
 void CMainFrame::SetEntryText(const std::string& text, int mode) {
-    entryMode_ = mode;
-    // Modes 2 and 3 carry a contract index in binary: nothing to cut or show.
-    if (mode >= 2) {
-        keyboardEntry_ = text;
-        return;
-    }
-    keyboardEntry_ = TrimmedEntry(text);
-    ShowConnectionState(keyboardEntry_);
+    entry_.SetText(text, mode);
+    ShowEntry(false);
 }
 
 bool CMainFrame::OnQuotePageMessage(UINT msg, WPARAM wParam, LPARAM) {

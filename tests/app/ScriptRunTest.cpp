@@ -47,5 +47,5 @@ TEST_F(ScriptRunTest, SnapshotsTheWindowWithAnOpenDialogAndQuits) {
 
 TEST_F(ScriptRunTest, ABadLineOrADisabledCommandEndsTheRunWithAnError) {
     EXPECT_NE(RunTerminal(folder.Path(), "wait 0.2\njump 3\n"), 0);
-    EXPECT_NE(RunTerminal(folder.Path(), "wait 0.2\ncommand 32860\nquit\n"), 0);  // 交易 has no handler
+    EXPECT_NE(RunTerminal(folder.Path(), "wait 0.2\ncommand 32929\nquit\n"), 0);  // the spare button has no handler
 }

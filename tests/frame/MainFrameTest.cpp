@@ -175,7 +175,7 @@ TEST_F(MainFrameTest, MenuHoldsTheFrameCommandsAndUnhandledOnesAreDisabled) {
     CmdUI scheme(ID_SCHEME_3);
     frame->UpdateCmdUI(scheme);
     EXPECT_TRUE(scheme.Enabled());
-    CmdUI unbuilt(ID_TRADE);
+    CmdUI unbuilt(ID_TOOLBAR_SPARE);
     frame->UpdateCmdUI(unbuilt);
     EXPECT_FALSE(unbuilt.Enabled());
 }
