@@ -27,8 +27,7 @@ constexpr std::uint16_t kFuturesQuoteRequest = 0x8300;
 constexpr int kRowsBoard = 0x100, kRowsBlock = 0x200, kRowsOwnList = 0x300, kRowsAll = 0x500;
 constexpr std::size_t kBlockNameBytes = 5;
 constexpr int kMinPageSize = 10;
-constexpr int kEntryBytes = 6;
-constexpr std::uint8_t kEntryByCode = 1, kEntryByIndex = 2;
+constexpr std::uint8_t kEntryByCode = 1;
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
 
@@ -184,19 +183,14 @@ int CReportPageView::SelectedRow() const {
     return row >= 0 && row < rowCount ? row : 0;
 }
 
-// Enter hands the frame the row's contract, by index for pages listing by
-// index and by code otherwise; the frame then opens it as the key goes on.
+// Enter hands the frame the row's contract by its code; the frame then opens
+// it as the key goes on. The rows of a stock table always carry codes, even
+// where the descriptor's bit 15 says the list was chosen by index (the digit
+// shortcuts), so the code is never read as a contract index.
 void CReportPageView::PrepareEntry() {
     CMainFrame* frame = Frame();
     if (!frame || !frame->EntryText().empty() || rows.empty()) return;
-    const CODEINFO& row = rows[std::size_t(SelectedRow())];
-    if (pageParam_.param & kIndexRowsBit) {
-        std::string entry(reinterpret_cast<const char*>(&row) + 1, kEntryBytes);
-        entry.push_back('\0');
-        frame->SetEntryText(entry, kEntryByIndex);
-    } else {
-        frame->SetEntryText(TrimmedCode(row), kEntryByCode);
-    }
+    frame->SetEntryText(TrimmedCode(rows[std::size_t(SelectedRow())]), kEntryByCode);
 }
 
 bool CReportPageView::OnKeyCommand(UINT vk, UINT repeat, UINT flags) {
