@@ -219,6 +219,131 @@ MenuDef QuotePopup() {
                    {Command(kAddToOwnList), Separator(), Command(kBack), Command(kLogin), Command(kDisconnect)}};
 }
 
+// ---- Text menu ----------------------------------------------------------------
+// The stock-market pages as the menu page lists them: every level's item 0 is
+// "columns;rows;FLAGS;title" for the list that shows it, the entries follow.
+
+MenuItemDef ListHead(const char* spec) { return MenuItemDef{0, spec, {}}; }
+
+MenuItemDef TextPopup(std::string text, const char* spec, const std::vector<CommandText>& commands) {
+    std::vector<MenuItemDef> items{ListHead(spec)};
+    for (const CommandText& command : commands) items.push_back(Command(command));
+    return Popup(std::move(text), std::move(items));
+}
+
+MenuItemDef IndexPagesPopup() {
+    return TextPopup("１．大盘分析", "2;0;CUR COL RHF;大盘分析",
+                     {{ID_INDEX_PAGE_16, "１．上证３０指数"},   {ID_INDEX_PAGE_17, "２．上证综合指数"},
+                      {ID_INDEX_PAGE_18, "３．上证领先指标"},   {ID_INDEX_PAGE_19, "４．上证Ａ股指数"},
+                      {ID_INDEX_PAGE_20, "５．上证Ｂ股指数"},   {ID_INDEX_PAGE_21, "６．上证买卖力道"},
+                      {ID_INDEX_PAGE_22, "７．上证涨跌比率"},   {ID_INDEX_PAGE_23, "８．上证多空指标"},
+                      {ID_INDEX_PAGE_24, "９．上证分类指数"},   {ID_INDEX_PAGE_25, "１０．深证成份指数"},
+                      {ID_INDEX_PAGE_26, "１１．深证综合指数"}, {ID_INDEX_PAGE_27, "１２．深证领先指标"},
+                      {ID_INDEX_PAGE_28, "１３．深证Ａ股指数"}, {ID_INDEX_PAGE_29, "１４．深证Ｂ股指数"},
+                      {ID_INDEX_PAGE_30, "１５．深证买卖力道"}, {ID_INDEX_PAGE_31, "１６．深证涨跌比率"},
+                      {ID_INDEX_PAGE_32, "１７．深证多空指标"}, {ID_INDEX_PAGE_33, "１８．深证分类指数"},
+                      {ID_INDEX_PAGE_34, "１９．上证深证走势"}});
+}
+
+MenuItemDef QuoteTablesPopup() {
+    return TextPopup("２．行情报价", "1;0;CUR RHF;行情报价",
+                     {{ID_QUOTES_OWN_LIST, "１．自选股"},
+                      {ID_QUOTES_CLASS, "２．分类股"},
+                      {ID_QUOTES_BLOCK, "３．板块股"},
+                      {ID_QUOTES_COMMODITY_ORDER, "４．商品顺序"}});
+}
+
+MenuItemDef RankingsPopup() {
+    std::vector<MenuItemDef> items{ListHead("1;0;CUR RHF;排名分析")};
+    for (const CommandText& command : std::vector<CommandText>{{ID_RANKING_320, "１．涨跌幅排名"},
+                                                               {ID_RANKING_321, "２．振幅排名"},
+                                                               {ID_RANKING_322, "３．成交量排名"},
+                                                               {ID_RANKING_323, "４．成交金额排名"},
+                                                               {ID_RANKING_324, "５．量比排名"}})
+        items.push_back(Command(command));
+    items.push_back(TextPopup("６．其他排名", "1;0;CUR RHF;其他排名",
+                              {{ID_RANKING_325, "１．委比排名"},
+                               {ID_RANKING_326, "２．换手率排名"},
+                               {ID_RANKING_327, "３．市盈率排名"},
+                               {ID_RANKING_328, "４．总金额排名"},
+                               {ID_RANKING_329, "５．五分钟涨速排名"}}));
+    items.push_back(Command(ID_RANKING_330, "７．综合指标排名"));
+    return Popup("３．排名分析", std::move(items));
+}
+
+// Three lower panels per list of contracts.
+MenuItemDef IntradayListPopup(const char* text, const char* title, UINT first) {
+    const std::string spec = std::string("1;0;CUR RHF;") + title;
+    std::vector<MenuItemDef> items{ListHead(spec.c_str())};
+    const char* panels[] = {"１．成交量", "２．量比", "３．买卖力道"};
+    for (UINT k = 0; k < 3; ++k) items.push_back(Command(first + k, panels[k]));
+    return Popup(text, std::move(items));
+}
+
+MenuItemDef IntradayPopup() {
+    return Popup("４．分时走势", {ListHead("1;0;CUR RHF;分时走势"),
+                                  IntradayListPopup("１．分类股", "分类股走势", ID_INTRADAY_CLASS_FIRST),
+                                  IntradayListPopup("２．板块股", "板块股走势", ID_INTRADAY_BLOCK_FIRST),
+                                  IntradayListPopup("３．自选股", "自选股走势", ID_INTRADAY_OWN_LIST_FIRST),
+                                  IntradayListPopup("４．商品顺序", "商品顺序走势", ID_INTRADAY_COMMODITY_FIRST)});
+}
+
+// The periods of a K-line row in menu order: 5, 15, 30, 60 minutes, day, week, month.
+MenuItemDef KLineListPopup(const char* text, const char* title, const std::vector<UINT>& ids) {
+    const std::string spec = std::string("1;0;CUR RHF;") + title;
+    std::vector<MenuItemDef> items{ListHead(spec.c_str())};
+    const char* periods[] = {"１．５分钟", "２．１５分钟", "３．３０分钟", "４．６０分钟", "５．日线", "６．周线", "７．月线"};
+    for (std::size_t k = 0; k < ids.size(); ++k) items.push_back(Command(ids[k], periods[k]));
+    return Popup(text, std::move(items));
+}
+
+MenuItemDef KLinePopup() {
+    return Popup(
+        "５．技术分析",
+        {ListHead("1;0;CUR RHF;技术分析"),
+         KLineListPopup("１．分类股", "分类股技术分析",
+                        {ID_KLINE_CLASS_5MIN, ID_KLINE_CLASS_15MIN, ID_KLINE_CLASS_30MIN, ID_KLINE_CLASS_60MIN,
+                         ID_KLINE_CLASS_DAY, ID_KLINE_CLASS_WEEK, ID_KLINE_CLASS_MONTH}),
+         KLineListPopup("２．板块股", "板块股技术分析",
+                        {ID_KLINE_BLOCK_5MIN, ID_KLINE_BLOCK_15MIN, ID_KLINE_BLOCK_30MIN, ID_KLINE_BLOCK_60MIN,
+                         ID_KLINE_BLOCK_DAY, ID_KLINE_BLOCK_WEEK, ID_KLINE_BLOCK_MONTH}),
+         KLineListPopup("３．自选股", "自选股技术分析",
+                        {ID_KLINE_OWN_LIST_5MIN, ID_KLINE_OWN_LIST_15MIN, ID_KLINE_OWN_LIST_30MIN,
+                         ID_KLINE_OWN_LIST_60MIN, ID_KLINE_OWN_LIST_DAY, ID_KLINE_OWN_LIST_WEEK,
+                         ID_KLINE_OWN_LIST_MONTH}),
+         KLineListPopup("４．大图分析", "大图技术分析",
+                        {ID_BIG_KLINE_5MIN, ID_BIG_KLINE_15MIN, ID_BIG_KLINE_30MIN, ID_BIG_KLINE_60MIN,
+                         ID_BIG_KLINE_DAY, ID_BIG_KLINE_WEEK, ID_BIG_KLINE_MONTH}),
+         KLineListPopup("５．商品顺序", "商品顺序技术分析",
+                        {ID_KLINE_COMMODITY_5MIN, ID_KLINE_COMMODITY_15MIN, ID_KLINE_COMMODITY_30MIN,
+                         ID_KLINE_COMMODITY_60MIN, ID_KLINE_COMMODITY_DAY, ID_KLINE_COMMODITY_WEEK,
+                         ID_KLINE_COMMODITY_MONTH})});
+}
+
+MenuItemDef MultiStockPopup() {
+    return TextPopup("６．多股同列", "1;0;CUR RHF;多股同列",
+                     {{ID_STOCKS_OWN_LIST, "１．自选股"},
+                      {ID_STOCKS_CLASS, "２．分类股"},
+                      {ID_STOCKS_BLOCK, "３．板块股"},
+                      {ID_STOCKS_COMMODITY_ORDER, "４．商品顺序"}});
+}
+
+MenuItemDef TextPagesPopup() {
+    return TextPopup("７．信息公告", "1;0;CUR RHF;信息公告",
+                     {{ID_TEXT_PAGE_97, "１．上海证交所信息"},
+                      {ID_TEXT_PAGE_98, "２．深圳证交所信息"},
+                      {ID_TEXT_PAGE_99, "３．财经新闻"},
+                      {ID_TEXT_PAGE_100, "４．券商信息"},
+                      {ID_TEXT_PAGE_101, "５．公告信息"},
+                      {ID_TEXT_PAGE_102, "６．紧急公告"}});
+}
+
+MenuDef TextMenu() {
+    return MenuDef{IDR_TEXT_MENU,
+                   {ListHead("1;0;CUR RHF;股票分析"), IndexPagesPopup(), QuoteTablesPopup(), RankingsPopup(),
+                    IntradayPopup(), KLinePopup(), MultiStockPopup(), TextPagesPopup()}};
+}
+
 // ---- Accelerators -----------------------------------------------------------
 
 std::vector<AccelDef> MainAccelerators() {
@@ -606,6 +731,7 @@ void RegisterAppResources() {
     RegisterMenu(MainMenu());
     RegisterMenu(PagePopup());
     RegisterMenu(QuotePopup());
+    RegisterMenu(TextMenu());
     RegisterAccelerators(IDR_MAINFRAME, MainAccelerators());
     RegisterToolbar(MainToolbar());
     RegisterStrings();
