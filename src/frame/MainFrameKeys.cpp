@@ -146,4 +146,13 @@ void CMainFrame::MapKeyCommands() {
     MapUpdate(ID_STOCK_MODE, [this](CmdUI& ui) { ui.SetCheck(entry_.StockMode() ? 1 : 0); });
     MapCommand(ID_SHOW_CODE_LIST, [this] { entry_.ToggleShowList(); });
     MapUpdate(ID_SHOW_CODE_LIST, [this](CmdUI& ui) { ui.SetCheck(entry_.ShowListWhileTyping() ? 1 : 0); });
+    // The cross-hair belongs to each page; the command and its check mark are the active page's.
+    MapCommand(ID_CROSS_HAIR, [this] {
+        if (CBasePageView* page = ActivePage()) page->ToggleCrossHair();
+    });
+    MapUpdate(ID_CROSS_HAIR, [this](CmdUI& ui) {
+        const CBasePageView* page = ActivePage();
+        ui.Enable(page != nullptr);
+        ui.SetCheck(page && page->CrossHair() ? 1 : 0);
+    });
 }
