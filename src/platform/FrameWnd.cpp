@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +39,17 @@ private:
 };
 
 QString MenuText(const std::string& gbk) { return ToQString(gbk); }
+
+// Alt and F10 are keys of the program (F10 a page key, Alt+key a system
+// key); the menu bar never takes the keyboard focus from them.
+class NoAltNavigationStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
 
 QIcon IconFrom(const IconDef& def) {
     const int h = int(def.rows.size());
@@ -151,6 +163,9 @@ bool FrameWnd::LoadFrame(UINT resourceId, const std::string& title) {
 
 void FrameWnd::BuildMenuBar(const MenuDef& menu) {
     QMenuBar* bar = frame_->window->menuBar();
+    auto* style = new NoAltNavigationStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     std::function<void(QMenu*, const std::vector<MenuItemDef>&)> fill = [&](QMenu* qmenu,
                                                                            const std::vector<MenuItemDef>& items) {
         for (const MenuItemDef& item : items) {

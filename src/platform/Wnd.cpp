@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -118,7 +119,12 @@ Wnd::~Wnd() {
     }
 }
 
-QWidget* Wnd::CreateWidget(QWidget* parent) { return new WndWidget(this, parent); }
+QWidget* Wnd::CreateWidget(QWidget* parent) {
+    auto* widget = new WndWidget(this, parent);
+    // Text from an input method arrives as characters, as typed text does.
+    widget->setAttribute(Qt::WA_InputMethodEnabled);
+    return widget;
+}
 
 void Wnd::AttachWidget(QWidget* widget) {
     widget_ = widget;
@@ -566,6 +572,18 @@ bool WndEvents::Route(Wnd* wnd, QWidget* widget, QEvent* event) {
                 if (!guard || Wnd::FromWidget(widget) != wnd) break;
                 wnd->WindowProc(WM_CHAR, c, lp);
             }
+            return true;
+        }
+        case QEvent::InputMethod: {
+            // Only committed text is typed; the composition is the input method's own.
+            auto* ie = static_cast<QInputMethodEvent*>(event);
+            const std::string bytes = FromQString(ie->commitString());
+            QPointer<QWidget> guard(widget);
+            for (unsigned char c : bytes) {
+                if (!guard || Wnd::FromWidget(widget) != wnd) break;
+                wnd->WindowProc(WM_CHAR, c, MAKELPARAM(1, 0));
+            }
+            event->accept();
             return true;
         }
         case QEvent::KeyRelease: {
