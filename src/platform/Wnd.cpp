@@ -214,6 +214,13 @@ void Wnd::ShowWindow(int cmd) {
         case SW_SHOWMAXIMIZED: widget_->showMaximized(); break;
         case SW_SHOWMINIMIZED: widget_->showMinimized(); break;
         case SW_SHOWNORMAL: widget_->showNormal(); break;
+        case SW_SHOWNOACTIVATE:
+            // A floating list shown beside typing leaves the keyboard where it
+            // was, also where the window system activates every new window.
+            widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+            widget_->setFocusPolicy(Qt::NoFocus);
+            widget_->show();
+            break;
         default: widget_->show(); break;
     }
 }
