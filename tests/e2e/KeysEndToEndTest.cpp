@@ -9,6 +9,7 @@
 #include "platform/Codec.h"
 #include "platform/Controls.h"
 #include "resource/ProfileHelpers.h"
+#include "tables/ReportPageView.h"
 
 // Last: Qt's keyword macros would clash with the headers above.
 #include <QApplication>
@@ -62,6 +63,7 @@ protected:
             {"<Home>", {Qt::Key_Home, {}}},      {"<End>", {Qt::Key_End, {}}},
             {"<F6>", {Qt::Key_F6, {}}},           {"<F7>", {Qt::Key_F7, {}}},
             {"<F9>", {Qt::Key_F9, {}}},           {"<Backspace>", {Qt::Key_Backspace, QString(QChar(0x08))}},
+            {"<Down>", {Qt::Key_Down, {}}},
         };
         for (const std::string& step : steps) {
             if (auto it = named.find(step); it != named.end()) {
@@ -129,6 +131,33 @@ TEST_F(KeysEndToEndTest, KeysOnTheActivePageShowTheDescriptorTheyName) {
         }
         EXPECT_EQ(frame->EntryText(), "");
     }
+}
+
+TEST_F(KeysEndToEndTest, EnterOnARowOfADigitShortcutsBoardOpensThatStock) {
+    // The board is listed "by index" (bit 15), yet its rows carry codes: Enter
+    // opens the row's stock, never a futures chart of a contract index.
+    frame->Entry().SetStockMode(true);
+    Show(Page(114, 0x300));
+    Keys({"3", "<Return>"});
+    auto* board = dynamic_cast<CReportPageView*>(Active());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(std::int32_t(board->PageParam().param), 0x8100);
+    // A Shenzhen code may also be a Shanghai index's ("000001"); a code is
+    // all Enter carries, so take the first row whose code names it alone.
+    std::size_t k = 0;
+    while (k < board->rows.size() && FirstWithCode(Trimmed(board->rows[k].code, 6)) >= 0 &&
+           frame->Tables().Contracts()[std::size_t(FirstWithCode(Trimmed(board->rows[k].code, 6)))].market !=
+               board->rows[k].market)
+        ++k;
+    ASSERT_LT(k, board->rows.size());
+    for (std::size_t i = 0; i < k; ++i) Keys({"<Down>"});
+    const CODEINFO first = board->rows[k];
+    Keys({"<Return>"});
+    const PAGEPARAM shown = Active()->PageParam();
+    EXPECT_EQ(std::int32_t(shown.kind), 96);
+    EXPECT_EQ(std::int32_t(shown.param), 0x130);
+    EXPECT_EQ(int(shown.market), int(first.market));
+    EXPECT_EQ(Trimmed(shown.code, 6), Trimmed(first.code, 6));
 }
 
 TEST_F(KeysEndToEndTest, F7SwitchesTheSixChartIndexPagesBothWays) {
