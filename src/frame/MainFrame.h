@@ -87,9 +87,11 @@ public:
     static constexpr std::uint16_t kServerPort = 8001;
 
     // Sends one request: writes the requester's pane row, column and identity
-    // into bytes 6 to 11 (0 without a requester), frames it and sends every
-    // byte. The bytes sent, or SOCKET_ERROR (no connection, a payload shorter
-    // than a request head or too long for the 16-bit length).
+    // into bytes 6 to 11 (0 without a requester), frames it and hands the
+    // whole frame to the socket, which never waits for the peer. The frame's
+    // size, or SOCKET_ERROR (no connection, one given up because the server
+    // stopped taking requests, a payload shorter than a request head or too
+    // long for the 16-bit length).
     int SendRequest(std::uint8_t* payload, std::size_t length, CBasePageView* requester);
     int SendRequest(std::vector<std::uint8_t>& payload, CBasePageView* requester) {
         return SendRequest(payload.data(), payload.size(), requester);

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/Wnd.h"
 
@@ -40,9 +40,22 @@ bool WaitFor(int fd, short events, int timeoutMs) {
     }
 }
 
-int RemainingMs(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Sends what the kernel takes now: the byte count, or -1 when the connection is broken.
+ssize_t SendSome(int fd, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(fd, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += std::size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && WouldBlock(errno)) break;
+        return -1;
+    }
+    return ssize_t(sent);
 }
 
 }  // namespace
@@ -136,22 +149,82 @@ void Socket::Post(UINT event) {
 }
 
 int Socket::Send(const void* data, std::size_t size) {
-    if (fd_ < 0) return SOCKET_ERROR;
-    const auto* bytes = static_cast<const char*>(data);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
+    if (fd_ < 0 || givenUp_) return SOCKET_ERROR;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t sent = 0;
-    while (sent < size) {
-        const ssize_t n = ::send(fd_, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += std::size_t(n);
-            continue;
+    // Bytes already waiting go first; only with none may the kernel take these now.
+    if (Queued() == 0) {
+        const ssize_t n = SendSome(fd_, bytes, size);
+        if (n < 0) {
+            GiveUp();
+            return SOCKET_ERROR;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd_, POLLOUT, RemainingMs(deadline)))
-            continue;
+        sent = std::size_t(n);
+        if (sent == size) return int(size);
+    }
+    if (Queued() + (size - sent) > kMaxQueued) {
+        // The peer has stopped taking what we send: more would only pile up.
+        GiveUp();
         return SOCKET_ERROR;
     }
-    return int(sent);
+    const bool wasEmpty = Queued() == 0;
+    queue_.insert(queue_.end(), bytes + sent, bytes + size);
+    if (!writeNotifier_) {
+        writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
+        QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, [this] { OnWritable(); });
+    }
+    writeNotifier_->setEnabled(true);
+    if (!stallTimer_) {
+        stallTimer_ = std::make_unique<QTimer>();
+        stallTimer_->setSingleShot(true);
+        QObject::connect(stallTimer_.get(), &QTimer::timeout, [this] {
+            if (Queued() > 0) GiveUp();
+        });
+    }
+    if (wasEmpty) stallTimer_->start(kSendStallMs);
+    return int(size);
+}
+
+void Socket::OnWritable() {
+    const std::size_t before = Queued();
+    if (!Drain()) {
+        GiveUp();
+        return;
+    }
+    if (Queued() == 0) {
+        writeNotifier_->setEnabled(false);
+        stallTimer_->stop();
+    } else if (Queued() < before) {
+        stallTimer_->start(kSendStallMs);
+    }
+}
+
+bool Socket::Drain() {
+    const ssize_t n = SendSome(fd_, queue_.data() + queueStart_, Queued());
+    if (n < 0) return false;
+    queueStart_ += std::size_t(n);
+    if (queueStart_ == queue_.size()) {
+        queue_.clear();
+        queueStart_ = 0;
+    } else if (queueStart_ > queue_.size() / 2) {
+        // Keeps the queue from holding sent bytes without bound.
+        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queueStart_));
+        queueStart_ = 0;
+    }
+    return true;
+}
+
+void Socket::GiveUp() {
+    givenUp_ = true;
+    queue_.clear();
+    queue_.shrink_to_fit();
+    queueStart_ = 0;
+    if (writeNotifier_) writeNotifier_->setEnabled(false);
+    if (stallTimer_) stallTimer_->stop();
+    if (!closeReported_ && (events_ & FD_CLOSE)) {
+        closeReported_ = true;
+        Post(FD_CLOSE);
+    }
 }
 
 int Socket::Recv(void* data, std::size_t size) {
@@ -170,6 +243,12 @@ int Socket::Recv(void* data, std::size_t size) {
 
 void Socket::Close() {
     notifier_.reset();
+    writeNotifier_.reset();
+    stallTimer_.reset();
+    queue_.clear();
+    queue_.shrink_to_fit();
+    queueStart_ = 0;
+    givenUp_ = false;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     target_ = nullptr;

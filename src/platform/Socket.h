@@ -6,16 +6,26 @@
 // and reports again while bytes remain, so reading a bounded chunk per event
 // never stalls the stream. The end of the stream is reported once, as a close
 // event, after everything the peer sent has been offered as read events.
+//
+// Sends never wait: what the kernel does not take at once goes to an output
+// queue, drained whenever the socket can be written. A frame is queued whole
+// or not at all, and the queue keeps the order, so the stream never carries
+// half a frame followed by another. A connection whose queue cannot drain (it
+// would grow past kMaxQueued, or nothing of it went out for kSendStallMs) is
+// given up: the socket refuses every later send and reports a close event, so
+// the owner closes it and connects again.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -38,7 +48,8 @@ std::optional<std::string> ResolveIPv4(const std::string& host);
 class Socket {
 public:
     static constexpr int kConnectTimeoutMs = 10000;
-    static constexpr int kSendTimeoutMs = 10000;
+    static constexpr int kSendStallMs = 10000;
+    static constexpr std::size_t kMaxQueued = 1u << 20;
 
     Socket();
     ~Socket();
@@ -61,9 +72,12 @@ public:
     // need no report on a connected stream).
     bool AsyncSelect(Wnd* wnd, UINT msg, UINT events);
 
-    // Sends every byte (a partial send is finished, waiting for room at most
-    // kSendTimeoutMs in all); the byte count, or SOCKET_ERROR.
+    // Sends the bytes, or queues what the kernel does not take yet, without
+    // waiting: size, or SOCKET_ERROR when nothing of them will be sent (no
+    // connection, a broken one, or one given up as unable to drain).
     int Send(const void* data, std::size_t size);
+    // Bytes accepted by Send that the kernel has not taken yet.
+    std::size_t Queued() const { return queue_.size() - queueStart_; }
     // Reads what is there, at most size bytes, without waiting: the byte
     // count, 0 at the end of the stream, SOCKET_ERROR when nothing is there or
     // on an error. Re-arms the read event.
@@ -72,6 +86,11 @@ public:
 
 private:
     void OnReadable();
+    void OnWritable();
+    // Hands the kernel what it takes of the queue; false on a broken connection.
+    bool Drain();
+    // Gives the connection up: nothing more is sent, and the owner hears a close.
+    void GiveUp();
     void Post(UINT event);
 
     int fd_ = -1;
@@ -80,7 +99,12 @@ private:
     UINT message_ = 0;
     UINT events_ = 0;
     bool closeReported_ = false;
+    bool givenUp_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::vector<std::uint8_t> queue_;   // accepted bytes; those before queueStart_ are sent
+    std::size_t queueStart_ = 0;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;  // enabled while the queue holds bytes
+    std::unique_ptr<QTimer> stallTimer_;              // runs while the queue holds bytes, restarted on progress
 };
 
 }  // namespace platform
