@@ -12,14 +12,66 @@ namespace {
 
 Bytes Framed(const Bytes& payload, std::uint8_t check) { return FrameMessage(payload, check); }
 
-Bytes SessionRequest(std::uint16_t type, std::uint32_t pageId, std::uint32_t stamp = 0) {
-    Bytes r = BuildStandardRequest(type, 0, 0);
-    std::memcpy(r.data() + 8, &pageId, 4);
-    std::memcpy(r.data() + 12, &stamp, 4);
-    return r;
+Bytes Le32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A 19-byte session request of the frame, head and payload, as it must leave:
+// 't', the complement of the length 19, the length, the complement of
+// payload byte 18 (zero); then type, sequence 0, count 0, pane 0/0, the page,
+// and the zero key (or the stamp at byte 12).
+Bytes SessionRequestFrame(std::uint8_t typeLow, std::uint8_t typeHigh, std::uint32_t page) {
+    return Join({{0x74, 0x00, 0x00, 0xEC, 0xFF, 0x13, 0x00, 0x00, 0x00, 0xFF},
+                 {typeLow, typeHigh, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                 Le32(page),
+                 {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}});
+}
+
+// A reply of `type` with its 34-byte head (sequence, pane, page) and data.
+Bytes ReplyFrame(std::uint16_t type, std::uint16_t sequence, std::uint8_t row, std::uint8_t column, std::uint32_t page,
+                 const Bytes& data) {
+    Bytes payload(34, 0);
+    payload[0] = std::uint8_t(type);
+    payload[1] = std::uint8_t(type >> 8);
+    payload[2] = std::uint8_t(sequence);
+    payload[3] = std::uint8_t(sequence >> 8);
+    payload[28] = row;
+    payload[29] = column;
+    std::memcpy(payload.data() + 30, &page, 4);
+    payload.insert(payload.end(), data.begin(), data.end());
+    return Framed(payload, 0);
 }
 
 }  // namespace
+
+// The frame logged in to a fake peer, which has read the login frame and the
+// three session requests.
+class FakePeerSessionTest : public SessionTest {
+protected:
+    void LogInTo(FakePeer& peer) {
+        ASSERT_TRUE(peer.Listening());
+        frame->OnLoginServer();
+        ASSERT_TRUE(PumpUntil([&] { return frame->HasConnection(); }));
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_EQ(peer.Read(34).size(), 34u);
+        peer.Write({0x74, 0x00, 0x00, 0xFC, 0xFF, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(peer.ReadMessage().size(), 29u);
+        ASSERT_TRUE(frame->LoggedIn());
+    }
+    // A status notice the frame shows at once, each time another text: what
+    // was written before it has been handled when it shows.
+    void WriteSentinel(FakePeer& peer) {
+        const std::uint8_t mark = std::uint8_t(0xB0 + sentinels++ % 8);
+        peer.Write({0x74, 0x00, 0x00, 0xFB, 0xFF, 0x04, 0x00, 0x00, 0x00, 0x00, 0xB6, mark, 'o', 'k'});
+        const std::string text{char(mark), 'o', 'k'};
+        ASSERT_TRUE(PumpUntil([&] { return ConnectionText() == text; }));
+    }
+    int sentinels = 0;
+};
 
 TEST_F(SessionTest, SessionStartsWithTheLoginFrameAndThreeRequestsByteForByte) {
     FakePeer peer(host);
@@ -31,17 +83,122 @@ TEST_F(SessionTest, SessionStartsWithTheLoginFrameAndThreeRequestsByteForByte) {
                                  'r', '0', '9', 's', '3', 'c', 'r', 'e', 't', '-', 'p', 'w', 0x1C, 0, 0, 0};
     EXPECT_EQ(peer.Read(expectedLogin.size()), expectedLogin);
 
-    peer.Write(Framed({0, 0, 0}, 0));
+    peer.Write({0x74, 0x00, 0x00, 0xFC, 0xFF, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     const std::uint32_t page = frame->FindPagePane(0, 0)->PageId();
-    EXPECT_EQ(peer.ReadMessage(), Framed(SessionRequest(0x0F00, page), 0xFF));
-    EXPECT_EQ(peer.ReadMessage(), Framed(SessionRequest(0x0101, page), 0xFF));
-    EXPECT_EQ(peer.ReadMessage(), Framed(SessionRequest(0x8101, page), 0xFF));
+    EXPECT_EQ(peer.ReadMessage(), SessionRequestFrame(0x00, 0x0F, page));
+    EXPECT_EQ(peer.ReadMessage(), SessionRequestFrame(0x01, 0x01, page));
+    EXPECT_EQ(peer.ReadMessage(), SessionRequestFrame(0x01, 0x81, page));  // stamp 0: no table held
     EXPECT_EQ(ConnectionText(), "连接");
     EXPECT_TRUE(frame->LoggedIn());
     // The password is kept protected, never in clear.
     const std::string stored = GetPrivateProfileString("Users", "PWD", "", ".\\km.cfg");
     EXPECT_NE(stored, kPassword);
     EXPECT_EQ(stored.rfind("MWP1:", 0), 0u);
+}
+
+TEST_F(FakePeerSessionTest, ARequestCarriesItsPagesRowAndColumnAndTheReplyFindsThePage) {
+    FakePeer peer(host);
+    LogInTo(peer);
+    RecordingPage page;
+    page.SetPane(2, 1);
+    ThePaneGrid().Slot(2, 1).view = &page;
+    // Bytes 6 to 11 hold rubbish the send overwrites.
+    Bytes request = {0x01, 0x03, 0x07, 0x00, 0x01, 0x00, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+                     0x14, '6', '0', '0', '0', '0', '1'};
+    ASSERT_EQ(frame->SendRequest(request, &page), 29);
+    const Bytes id = Le32(page.PageId());
+    EXPECT_EQ(peer.ReadMessage(), Join({{0x74, 0x00, 0x00, 0xEC, 0xFF, 0x13, 0x00, 0x00, 0x00, 0xCE},
+                                        {0x01, 0x03, 0x07, 0x00, 0x01, 0x00, 0x02, 0x01},
+                                        id,
+                                        {0x14, '6', '0', '0', '0', '0', '1'}}));
+    EXPECT_EQ(Bytes(request.begin() + 6, request.begin() + 12), Join({{0x02, 0x01}, id}));
+
+    peer.Write(ReplyFrame(0x0300, 7, 2, 1, page.PageId(), {0x01, 0x00}));
+    ASSERT_TRUE(PumpUntil([&] { return !page.replies.empty(); }));
+    EXPECT_EQ(page.replies[0].size(), 36u);
+    ThePaneGrid().Slot(2, 1).view = nullptr;
+}
+
+TEST_F(FakePeerSessionTest, OnlyTheAnswerToTheLoginsRequestIsStoredAsTheServerBlock) {
+    FakePeer peer(host);
+    LogInTo(peer);
+    const std::uint32_t page = frame->FindPagePane(0, 0)->PageId();
+    const Bytes block = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+    const Bytes bars = {0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
+    // One-day bars of a chart come with the same type: another sequence,
+    // another pane or another page.
+    const struct {
+        const char* name;
+        Bytes reply;
+    } others[] = {
+        {"another sequence", ReplyFrame(0x0F00, 5, 0, 0, page, bars)},
+        {"another row", ReplyFrame(0x0F00, 0, 1, 0, page, bars)},
+        {"another column", ReplyFrame(0x0F00, 0, 0, 1, page, bars)},
+        {"another page", ReplyFrame(0x0F00, 0, 0, 0, page + 1, bars)},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        peer.Write(other.reply);
+        WriteSentinel(peer);
+        EXPECT_EQ(Bytes(frame->Tables().ServerBlock().begin(), frame->Tables().ServerBlock().begin() + 6), Bytes(6, 0));
+    }
+    peer.Write(ReplyFrame(0x0F00, 0, 0, 0, page, block));
+    WriteSentinel(peer);
+    EXPECT_EQ(Bytes(frame->Tables().ServerBlock().begin(), frame->Tables().ServerBlock().begin() + 6), block);
+    // Once stored, later bars leave it alone.
+    peer.Write(ReplyFrame(0x0F00, 0, 0, 0, page, bars));
+    WriteSentinel(peer);
+    EXPECT_EQ(Bytes(frame->Tables().ServerBlock().begin(), frame->Tables().ServerBlock().begin() + 6), block);
+}
+
+TEST_F(FakePeerSessionTest, TheReconnectTimerDoesNotConnectWhileTheLoginDialogIsOpen) {
+    FakePeer peer(host);
+    LogInTo(peer);
+    frame->OnDisconnect();
+    peer.CloseClient();
+    bool connectedMeanwhile = true;
+    Automation::OnDialog(IDD_LOGIN, [&](Dialog& d) {
+        frame->OnTimer(CMainFrame::kReconnectTimer);
+        connectedMeanwhile = frame->HasConnection();
+        d.OnCancel();
+    });
+    frame->OnLoginServer();
+    EXPECT_FALSE(connectedMeanwhile);
+    // With the dialog gone the timer connects with the credentials held.
+    frame->OnTimer(CMainFrame::kReconnectTimer);
+    EXPECT_TRUE(frame->HasConnection());
+}
+
+TEST_F(FakePeerSessionTest, APeerThatStopsReadingNeverBlocksASendAndItsConnectionIsReplaced) {
+    FakePeer peer(host);
+    LogInTo(peer);
+    // The peer reads nothing more; requests pile up until the terminal gives the connection up.
+    int result = 0;
+    int sends = 0;
+    for (; sends < 2000 && result != SOCKET_ERROR; ++sends) {
+        Bytes request(60000, std::uint8_t(sends));
+        request[0] = 0x00;
+        request[1] = 0x0D;
+        const auto start = std::chrono::steady_clock::now();
+        result = frame->SendRequest(request, nullptr);
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "send " << sends;
+    }
+    ASSERT_EQ(result, SOCKET_ERROR) << "the queue never gave up";
+    ASSERT_TRUE(PumpUntil([&] { return !frame->HasConnection(); }));
+    EXPECT_EQ(ConnectionText(), "断开");
+    EXPECT_TRUE(frame->NeedsLogin());
+    EXPECT_FALSE(frame->LoggedIn());
+    EXPECT_TRUE(frame->HasTimer(CMainFrame::kReconnectTimer));
+
+    // The reconnect opens a fresh connection that starts with the login frame.
+    peer.CloseClient();
+    frame->OnTimer(CMainFrame::kReconnectTimer);
+    ASSERT_TRUE(frame->HasConnection());
+    ASSERT_TRUE(peer.Accept());
+    const Bytes login = peer.Read(34);
+    ASSERT_EQ(login.size(), 34u);
+    EXPECT_EQ(Bytes(login.begin(), login.begin() + 11),
+              (Bytes{0x74, 0x00, 0x00, 0xE7, 0xFF, 0x18, 0x00, 0x00, 0x00, 0xFF, 0x0A}));
 }
 
 TEST_F(SessionTest, LoginLoadsTheSessionDataAndCountsReplies) {
