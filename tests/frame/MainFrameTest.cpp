@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "frame/MainFrame.h"
 #include "page/BasePageView.h"
@@ -13,6 +14,10 @@
 #include "resource/SysControl.h"
 #include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
+
+// Last: Qt's keyword macros would clash with the headers above.
+#include <QAbstractEventDispatcher>
+#include <QWidget>
 
 using namespace platform;
 
@@ -49,6 +54,20 @@ protected:
         return CMainFrame::WindowProc(msg, wParam, lParam);
     }
 };
+
+// The period of a running window timer, read from the toolkit: the one
+// period that goes when the timer is stopped. The timer is stopped.
+int StopAndTakePeriod(Wnd& wnd, UINT id) {
+    const auto periods = [&] {
+        std::multiset<int> out;
+        for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(wnd.Widget())) out.insert(t.interval);
+        return out;
+    };
+    std::multiset<int> running = periods();
+    wnd.KillTimer(id);
+    for (int left : periods()) running.erase(running.find(left));
+    return running.size() == 1 ? *running.begin() : -1;
+}
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -98,6 +117,15 @@ TEST_F(MainFrameTest, CreationStartsTheLoginAndWatchdogTimers) {
     frame->SetContractTableStamp(1);
     frame->OnTimer(CMainFrame::kScreenLoadTimer);
     EXPECT_FALSE(frame->HasTimer(CMainFrame::kScreenLoadTimer));
+}
+
+TEST_F(MainFrameTest, TimersRunAtTheirPeriods) {
+    EXPECT_EQ(StopAndTakePeriod(*frame, CMainFrame::kLoginTimer), 500);
+    EXPECT_EQ(StopAndTakePeriod(*frame, CMainFrame::kWatchdogTimer), 120000);
+    frame->OnTimer(CMainFrame::kLoginTimer);
+    EXPECT_EQ(StopAndTakePeriod(*frame, CMainFrame::kScreenLoadTimer), 1000);
+    frame->CheckReceiveWatchdog();
+    EXPECT_EQ(StopAndTakePeriod(*frame, CMainFrame::kReconnectTimer), 10000);
 }
 
 TEST_F(MainFrameTest, WatchdogClosesASilentConnectionAndSchedulesAReconnect) {
