@@ -66,21 +66,24 @@ TEST(Receiver, ResynchronisesPastBytesThatAreNoHead) {
     Bytes hugeHead = Frame("");
     const PACKETHEAD huge = BuildPacketHead(0x7FFFFFF0u, 0);
     std::memcpy(hugeHead.data(), &huge, sizeof huge);
+    // A keep-alive before the junk still counts; inside it, an 'x' is junk.
+    const std::vector<std::string> kept{"kept", "too"};
+    const std::vector<std::string> keepAliveKept{"x", "kept", "too"};
     const struct {
         const char* name;
         Bytes junk;
+        std::vector<std::string> events;
     } cases[] = {
-        {"garbage", {'g', 't', 0, 'z', 'x', 1, 2, 3}},
-        {"failed length check", badCheck},
-        {"length beyond the cap", hugeHead},
-        {"zero-length head", Frame("")},
+        {"garbage", {'g', 't', 0, 'z', 'x', 1, 2, 3}, kept},
+        {"keep-alive, then garbage", {'x', 'g', 't', 0, 'x', 1}, keepAliveKept},
+        {"failed length check", badCheck, kept},
+        {"length beyond the cap", hugeHead, kept},
+        {"zero-length head", Frame(""), kept},
     };
     for (const auto& c : cases) {
-        for (std::size_t chunk : {1, 1024}) {
-            const auto events = FeedInChunks(Join({c.junk, Frame("kept"), Frame("too")}), chunk);
-            ASSERT_GE(events.size(), 2u) << c.name;
-            EXPECT_EQ(events[events.size() - 2], "kept") << c.name;
-            EXPECT_EQ(events.back(), "too") << c.name;
+        for (std::size_t chunk : {1, 3, 1024}) {
+            EXPECT_EQ(FeedInChunks(Join({c.junk, Frame("kept"), Frame("too")}), chunk), c.events)
+                << c.name << ", chunks of " << chunk;
         }
     }
 }
