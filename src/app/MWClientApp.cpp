@@ -6,6 +6,8 @@
 #include "platform/Automation.h"
 #include "platform/Codec.h"
 #include "platform/Dialog.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Resources.h"
@@ -38,6 +40,8 @@ CMWClientApp::CMWClientApp() {
     MapCommand(ID_APP_EXIT, [this] {
         if (GetMainWnd()) GetMainWnd()->PostMessage(WM_CLOSE);
     });
+    MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
 }
 
 CMWClientApp::~CMWClientApp() = default;
@@ -53,6 +57,19 @@ bool CMWClientApp::InitATL() {
         if (EqualsNoCase(token, "UnregServer") || EqualsNoCase(token, "RegServer")) return false;
     }
     return true;
+}
+
+void CMWClientApp::OnFileNew() {
+    if (frame_) frame_->PageDocument()->OnNewDocument();
+}
+
+void CMWClientApp::OnFileOpen() {
+    if (!frame_) return;
+    FileDialogOptions options;
+    options.filter = "所有文件 (*.*)|*.*||";
+    const auto path = GetOpenFileName(options, frame_);
+    if (!path) return;
+    if (!frame_->PageDocument()->OnOpenDocument(*path)) MessageBox("打开文档失败。", "", MB_OK | MB_ICONEXCLAMATION, frame_);
 }
 
 void CMWClientApp::EnsureSettingsFile() {

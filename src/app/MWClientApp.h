@@ -34,6 +34,12 @@ public:
     // Creates an empty ".\km.cfg" when there is none.
     static void EnsureSettingsFile();
 
+    // The framework's file commands over the one document, which holds no
+    // data: a new document, or one opened from a file chosen in the open
+    // dialog. The pages are the frame's and stay as they are.
+    void OnFileNew();
+    void OnFileOpen();
+
     CMainFrame* MainFrame() const { return frame_; }
     const std::string& Title() const { return title_; }
 
