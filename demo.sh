@@ -9,6 +9,10 @@ cd "$(dirname "$0")"
 . tools/ensure-packages.sh
 mw_ensure_packages
 
+# Both programs run in Beijing time, as the markets are quoted, whatever the
+# machine's own zone.
+export TZ=CST-8
+
 jobs=$(nproc 2>/dev/null || echo 4)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMW_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"

@@ -20,6 +20,9 @@ extra=()
 [ $fuzz -eq 1 ] && extra+=(clang libclang-rt-14-dev)
 mw_ensure_packages "${extra[@]}"
 
+# Both programs run in Beijing time, as the markets are quoted (CTest sets it too).
+export TZ=CST-8
+
 jobs=${MW_JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMW_SANITIZE=ON -DMW_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
