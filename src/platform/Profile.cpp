@@ -1,12 +1,10 @@
 #include "platform/Profile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/AtomicFile.h"
 #include "platform/Codec.h"
 #include "platform/Files.h"
 
@@ -109,40 +107,7 @@ std::string Compose(const IniFile& ini) {
     return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// The target of a symbolic link is replaced rather than the link itself.
-std::string ResolvedTarget(std::string_view path) {
-    std::string native = NativePath(path);
-    if (char* real = ::realpath(native.c_str(), nullptr)) {
-        native = real;
-        std::free(real);
-    }
-    return native;
-}
-
-// Writes the whole file beside the original, then renames it over it.
-bool Save(const IniFile& ini, std::string_view path) {
-    std::string target = ResolvedTarget(path);
-    std::string temp = target + ".~XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    struct stat info {};
-    mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, Compose(ini)) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
+bool Save(const IniFile& ini, std::string_view path) { return WriteFileAtomic(path, Compose(ini)); }
 
 std::size_t FindSection(const IniFile& ini, std::string_view section) {
     for (std::size_t i = 0; i < ini.lines.size(); ++i) {
@@ -212,6 +177,22 @@ bool DeleteSection(IniFile& ini, std::string_view section) {
     return true;
 }
 
+// The section's key lines become `entries`, in their order; blank lines that
+// separate it from the next section stay. A missing section is added at the end.
+void ReplaceSection(IniFile& ini, std::string_view section, const std::vector<ProfileEntry>& entries) {
+    std::vector<Line> keys;
+    for (const ProfileEntry& entry : entries) keys.push_back(KeyLine(entry.key, entry.value));
+    std::size_t header = FindSection(ini, section);
+    if (header == kNone) {
+        ini.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+        ini.lines.insert(ini.lines.end(), keys.begin(), keys.end());
+        return;
+    }
+    const auto first = ini.lines.begin() + std::ptrdiff_t(header + 1);
+    const auto last = ini.lines.begin() + std::ptrdiff_t(InsertionPoint(ini, header));
+    ini.lines.insert(ini.lines.erase(first, last), keys.begin(), keys.end());
+}
+
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != kNone; }
 
 // Win32's reading: optional sign, decimal digits, wrapping on overflow.
@@ -277,6 +258,20 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
     if (!key) return !DeleteSection(*ini, section) || Save(*ini, path);
     if (!value) return !DeleteKey(*ini, section, *key) || Save(*ini, path);
     SetValue(*ini, section, *key, *value);
+    return Save(*ini, path);
+}
+
+bool ReplacePrivateProfileSection(std::string_view section, const std::vector<ProfileEntry>& entries,
+                                  std::string_view path) {
+    if (HasLineBreak(section)) return false;
+    for (const ProfileEntry& entry : entries)
+        if (entry.key.empty() || HasLineBreak(entry.key) || HasLineBreak(entry.value)) return false;
+    std::optional<IniFile> ini = Load(path);
+    if (!ini) {
+        if (FileExists(path)) return false;
+        ini.emplace();
+    }
+    ReplaceSection(*ini, section, entries);
     return Save(*ini, path);
 }
 

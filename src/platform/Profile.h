@@ -5,8 +5,8 @@
 // pair of surrounding quotes is stripped from a value when it is read. A
 // write keeps every other line of the file (comments, blank lines, lines the
 // engine does not understand) in place, keeps the file's line ending (CRLF
-// for new files) and replaces the file as a whole through a temporary file in
-// the same folder, so a crash leaves either the old or the new file.
+// for new files) and replaces the file as a whole (WriteFileAtomic), so a
+// crash leaves either the old or the new file.
 //
 // Nothing is cached: every call reads the file again. Paths are program paths
 // (see NativePath). Values are returned whole, however long.
@@ -42,6 +42,20 @@ std::vector<std::string> GetPrivateProfileSectionNames(std::string_view path);
 // lines of their own.
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, std::string_view path);
+
+// One key line of a section, in the order it is written.
+struct ProfileEntry {
+    std::string key;
+    std::string value;
+};
+
+// Replaces the key lines of a section with `entries`, in one write of the
+// file: a crash leaves the old section or the new one, never a mixture. The
+// section keeps its place (it is added at the end when missing), every other
+// line of the file stays. Missing file and folder as for a write; empty keys
+// and texts holding a line break are refused.
+bool ReplacePrivateProfileSection(std::string_view section, const std::vector<ProfileEntry>& entries,
+                                  std::string_view path);
 
 // The application profile: the file mwclient.ini in SystemFolder().
 std::string ApplicationProfilePath();

@@ -10,6 +10,7 @@
 
 #include "platform/Files.h"
 #include "platform/Profile.h"
+#include "support/KilledSave.h"
 
 using namespace platform;
 
@@ -207,6 +208,64 @@ TEST_F(ProfileTest, RefusesWhatCannotBeWritten) {
     ASSERT_TRUE(MakeFolders("dir.ini"));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "dir.ini"));
     EXPECT_TRUE(FolderExists("dir.ini"));
+}
+
+TEST_F(ProfileTest, SectionReplaceKeepsItsPlaceAndTheOtherSections) {
+    const std::vector<ProfileEntry> entries = {{"row", "2"}, {"col", " 1 2"}, {"v00", "63 4 1 0 0"}};
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"in the middle", "[A]\r\na=1\r\n[Pane]\r\n; old\r\nrow=9\r\ncx0= 5 5\r\n\r\n[B]\r\nb=2\r\n",
+         "[A]\r\na=1\r\n[Pane]\r\nrow=2\r\ncol= 1 2\r\nv00=63 4 1 0 0\r\n\r\n[B]\r\nb=2\r\n"},
+        {"last, no case", "[A]\na=1\n[pane]\nrow=1\n", "[A]\na=1\n[pane]\nrow=2\ncol= 1 2\nv00=63 4 1 0 0\n"},
+        {"missing", "[A]\na=1\n", "[A]\na=1\n[Pane]\nrow=2\ncol= 1 2\nv00=63 4 1 0 0\n"},
+        {"empty file", "", "[Pane]\r\nrow=2\r\ncol= 1 2\r\nv00=63 4 1 0 0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("a.scr", c.before);
+        ASSERT_TRUE(ReplacePrivateProfileSection("Pane", entries, "a.scr"));
+        EXPECT_EQ(Contents("a.scr"), c.after);
+    }
+    ASSERT_TRUE(ReplacePrivateProfileSection("Pane", entries, ".\\new.scr"));
+    EXPECT_EQ(GetPrivateProfileString("Pane", "col", "", "new.scr"), "1 2");
+    ASSERT_TRUE(ReplacePrivateProfileSection("Pane", {}, "new.scr"));
+    EXPECT_EQ(Contents("new.scr"), "[Pane]\r\n");
+}
+
+TEST_F(ProfileTest, SectionReplaceRefusesWhatCannotBeWritten) {
+    Put("a.ini", "[S]\nk=1\n");
+    const std::vector<ProfileEntry> bad[] = {
+        {{"k", "2\n[Users]\nUID=x"}},
+        {{"k\r", "2"}},
+        {{"", "2"}},
+    };
+    for (const auto& entries : bad) EXPECT_FALSE(ReplacePrivateProfileSection("S", entries, "a.ini"));
+    EXPECT_FALSE(ReplacePrivateProfileSection("S\n", {{"k", "2"}}, "a.ini"));
+    EXPECT_EQ(Contents("a.ini"), "[S]\nk=1\n");
+    EXPECT_FALSE(ReplacePrivateProfileSection("S", {{"k", "2"}}, ".\\nofolder\\a.ini"));
+    ASSERT_TRUE(MakeFolders("dir.ini"));
+    EXPECT_FALSE(ReplacePrivateProfileSection("S", {{"k", "2"}}, "dir.ini"));
+}
+
+TEST_F(ProfileTest, AKilledSectionReplaceLeavesTheOldOrTheNewFile) {
+    const std::string before = "[A]\r\na=1\r\n[Servers]\r\nNUM=2\r\nAddr00=a 1\r\nAddr01=b 2\r\n[B]\r\nb=2\r\n";
+    const std::string after = "[A]\r\na=1\r\n[Servers]\r\nNUM=1\r\nAddr00=c 3\r\nCurServer=0\r\n[B]\r\nb=2\r\n";
+    for (const auto& c : killed_save::kSteps) {
+        SCOPED_TRACE(int(c.step));
+        Put("km.cfg", before);
+        const auto end = killed_save::Run(c.step, [] {
+            return ReplacePrivateProfileSection("Servers", {{"NUM", "1"}, {"Addr00", "c 3"}, {"CurServer", "0"}},
+                                                ".\\km.cfg");
+        });
+        ASSERT_EQ(end, killed_save::End::Killed);
+        EXPECT_EQ(Contents("km.cfg"), c.newContent ? after : before);
+        EXPECT_EQ(killed_save::Temporaries(folder_).size(), c.leftover ? 1u : 0u);
+        killed_save::AgeTemporaries(folder_);
+        RemoveLeftoverTemporaries(".");
+    }
 }
 
 TEST_F(ProfileTest, ApplicationProfileLivesInTheSystemFolder) {
