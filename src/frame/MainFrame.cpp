@@ -170,5 +170,5 @@ void CMainFrame::OnColorSave() {
     options.filter = "颜色文件 (*.clr)|*.clr||";
     options.defaultExt = "clr";
     options.overwritePrompt = true;
-    if (auto path = GetSaveFileName(options, this)) SaveColorFile(*path);
+    if (auto path = GetSaveFileName(options, this); path && !SaveColorFile(*path)) SetMessageText("颜色文件保存失败!");
 }

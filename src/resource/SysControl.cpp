@@ -5,6 +5,7 @@
 
 #include "platform/Codec.h"
 #include "platform/Files.h"
+#include "resource/ColorFile.h"
 
 using namespace platform;
 
@@ -43,26 +44,6 @@ constexpr FontSpec kFontTable[] = {
     {19, "", 0, 0, 0},             {20, "System", 16, 0, 0},     {21, "System", 12, 0, 0},
     {22, "System", 12, 0, 0},      {23, "宋体", 13, 0, 0},
 };
-
-constexpr std::size_t kRecordSize = 8;
-
-void PutLe32(unsigned char* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-std::uint32_t GetLe32(const unsigned char* in) {
-    return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
-}
-
-// Reads up to `limit` whole records; a trailing partial record is ignored.
-// False when the file cannot be opened.
-bool ReadColorRecords(const std::string& path, std::size_t limit, std::vector<CSysControl::ColorEntry>& out) {
-    FilePtr file(std::fopen(NativePath(path).c_str(), "rb"));
-    if (!file) return false;
-    unsigned char record[kRecordSize];
-    while (out.size() < limit && std::fread(record, 1, kRecordSize, file.get()) == kRecordSize)
-        out.push_back({int(GetLe32(record)), GetLe32(record + 4)});
-    return true;
-}
 
 }  // namespace
 
@@ -126,7 +107,7 @@ void CSysControl::ResetSysResources() {
 
 void CSysControl::LoadDefaultColors() {
     std::vector<ColorEntry> records;
-    if (!ReadColorRecords("default.clr", SIZE_MAX, records)) return;
+    if (!ReadColorFile("default.clr", SIZE_MAX, records)) return;
     colors_ = records;
     for (std::size_t k = 0; k < records.size() && k < working_.size(); ++k) working_[k] = records[k];
 }
@@ -139,25 +120,15 @@ void CSysControl::CreateFontTable() {
 
 int CSysControl::LoadColorFile(const std::string& path) {
     std::vector<ColorEntry> records;
-    if (!ReadColorRecords(path, working_.size(), records)) return -1;
+    if (!ReadColorFile(path, working_.size(), records)) return -1;
     std::copy(records.begin(), records.end(), working_.begin());
     ApplyWorkingColors();
     return 0;
 }
 
-// A new file each time: an older, longer scheme must not leave its tail
-// behind the records written.
-bool CSysControl::SaveColorFile(const std::string& path) const {
-    FilePtr file(std::fopen(NativePath(path).c_str(), "wb"));
-    if (!file) return false;
-    unsigned char record[kRecordSize];
-    for (const ColorEntry& entry : colors_) {
-        PutLe32(record, std::uint32_t(entry.id));
-        PutLe32(record + 4, entry.color);
-        if (std::fwrite(record, 1, kRecordSize, file.get()) != kRecordSize) return false;
-    }
-    return std::fflush(file.get()) == 0;
-}
+// Written whole beside the old file and renamed over it, so a crash never
+// leaves an empty or half scheme; an older, longer file keeps its tail.
+bool CSysControl::SaveColorFile(const std::string& path) const { return WriteColorFile(path, colors_); }
 
 void CSysControl::ApplyWorkingColors() {
     for (std::size_t k = 0; k < colors_.size() && k < working_.size(); ++k) colors_[k].color = working_[k].color;

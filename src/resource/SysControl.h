@@ -14,15 +14,13 @@
 #include "platform/Font.h"
 #include "platform/Object.h"
 #include "platform/Types.h"
+#include "resource/ColorFile.h"
 
 class CSysControl : public platform::Object {
     DECLARE_DYNCREATE(CSysControl)
 
 public:
-    struct ColorEntry {
-        int id = 0;
-        platform::Color color = 0;
-    };
+    using ColorEntry = ColorRecord;
     struct FontEntry {
         int id = 0;
         std::unique_ptr<platform::Font> font;

@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Automation.h"
 #include "platform/Profile.h"
+#include "resource/ResourceIds.h"
 #include "support/FrameTestSupport.h"
 #include "support/KilledSave.h"
 #include "support/TempFolder.h"
@@ -75,6 +76,18 @@ TEST_F(ScreenFileTest, AFailedSaveIsReported) {
     });
     EXPECT_FALSE(frame->SaveScreenFile(".\\missing\\saved.scr"));
     EXPECT_EQ(shown, std::vector<std::string>{"屏幕文 件生成失败!"});
+}
+
+TEST_F(ScreenFileTest, AFailedColourSaveShowsOnTheMessagePane) {
+    frame->StatusBar().SetPaneText(0, "");
+    Automation::OnFileDialog([](const FileDialogCall&) -> std::optional<std::string> { return "missing/mine.clr"; });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_COLOR_SAVE));
+    EXPECT_EQ(frame->StatusBar().GetPaneText(0), "颜色文件保存失败!");
+    frame->StatusBar().SetPaneText(0, "");
+    Automation::OnFileDialog([](const FileDialogCall&) -> std::optional<std::string> { return "mine.clr"; });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_COLOR_SAVE));
+    EXPECT_TRUE(FileExists("mine.clr"));
+    EXPECT_EQ(frame->StatusBar().GetPaneText(0), "");
 }
 
 TEST_F(ScreenFileTest, SizesAreKeptWithinTheFrame) {

@@ -12,6 +12,7 @@
 #include "platform/Pen.h"
 #include "platform/RecordingDc.h"
 #include "resource/SysControl.h"
+#include "support/KilledSave.h"
 
 using namespace platform;
 
@@ -219,13 +220,45 @@ TEST_F(SysControlTest, LongSchemeUsesSixtyFourRecords) {
     EXPECT_EQ(registry.WorkingColor(63).id, 63);
 }
 
-TEST_F(SysControlTest, SaveWritesANewFile) {
+TEST_F(SysControlTest, SaveKeepsTheTailOfALongerFile) {
     Records three = {{1, RGB(1, 2, 3)}, {5, RGB(4, 5, 6)}, {66, RGB(7, 8, 9)}};
     WriteBytes("default.clr", Encode(three));
     registry.ResetSysResources();
-    WriteBytes("mine.clr", std::vector<unsigned char>(100, 0xAB));
-    ASSERT_TRUE(registry.SaveColorFile("mine.clr"));
-    EXPECT_EQ(ReadBytes("mine.clr"), Encode(three));  // no tail of the old, longer file
+    struct Case {
+        std::size_t oldLength;
+        std::size_t tail;  // bytes of the old file left behind the records
+    } cases[] = {{100, 76}, {25, 1}, {24, 0}, {8, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldLength);
+        WriteBytes("mine.clr", std::vector<unsigned char>(c.oldLength, 0xAB));
+        ASSERT_TRUE(registry.SaveColorFile("mine.clr"));
+        std::vector<unsigned char> expected = Encode(three);
+        expected.insert(expected.end(), c.tail, 0xAB);
+        EXPECT_EQ(ReadBytes("mine.clr"), expected);
+    }
+    ASSERT_TRUE(registry.SaveColorFile("new.clr"));
+    EXPECT_EQ(ReadBytes("new.clr"), Encode(three));
+    EXPECT_FALSE(registry.SaveColorFile("missing/new.clr"));
+}
+
+TEST_F(SysControlTest, AKilledSaveLeavesTheOldSchemeOrTheNewOne) {
+    const Records three = {{1, RGB(1, 2, 3)}, {5, RGB(4, 5, 6)}, {66, RGB(7, 8, 9)}};
+    WriteBytes("default.clr", Encode(three));
+    registry.ResetSysResources();
+    const Records old = Scheme(4, 1, RGB(0, 0, 200));
+    std::vector<unsigned char> saved = Encode(three);
+    const std::vector<unsigned char> oldBytes = Encode(old);
+    saved.insert(saved.end(), oldBytes.begin() + 24, oldBytes.end());
+    for (const auto& c : killed_save::kSteps) {
+        SCOPED_TRACE(int(c.step));
+        WriteBytes("mine.clr", oldBytes);
+        ASSERT_EQ(killed_save::Run(c.step, [this] { return registry.SaveColorFile("mine.clr"); }),
+                  killed_save::End::Killed);
+        EXPECT_EQ(ReadBytes("mine.clr"), c.newContent ? saved : oldBytes);
+        EXPECT_EQ(killed_save::Temporaries(folder_).size(), c.leftover ? 1u : 0u);
+        killed_save::AgeTemporaries(folder_);
+        EXPECT_EQ(RemoveLeftoverTemporaries("."), c.leftover ? 1 : 0);
+    }
 }
 
 TEST_F(SysControlTest, WorkingCopyAppliesByPosition) {
