@@ -27,8 +27,7 @@ void StopHere(AtomicWriteStep step) {
 }
 
 // The target of a symbolic link is replaced rather than the link itself.
-std::string ResolvedTarget(std::string_view path) {
-    std::string native = NativePath(path);
+std::string ResolvedTarget(std::string native) {
     if (char* real = ::realpath(native.c_str(), nullptr)) {
         native = real;
         std::free(real);
@@ -68,8 +67,10 @@ bool IsRandomChar(char c) {
 
 }  // namespace
 
-bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
-    const std::string target = ResolvedTarget(path);
+bool WriteFileAtomic(std::string_view path, std::string_view bytes) { return WriteNativeFileAtomic(NativePath(path), bytes); }
+
+bool WriteNativeFileAtomic(const std::string& nativePath, std::string_view bytes) {
+    const std::string target = ResolvedTarget(nativePath);
     std::string temporary = target + std::string(kTemporaryMark) + std::string(kRandomLength, 'X');
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;

@@ -19,6 +19,8 @@ namespace platform {
 // keeps pointing at the file it names, which is the one replaced. False when
 // any step failed; the target is then as it was.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
+// The same for a path already in the file system's form (UTF-8).
+bool WriteNativeFileAtomic(const std::string& nativePath, std::string_view bytes);
 
 // The steps of a write at which a test can stop the process: the temporary
 // written but not yet flushed, flushed and closed but not renamed, renamed

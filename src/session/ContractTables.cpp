@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/AtomicFile.h"
 #include "resource/Utilities.h"
 #include "session/ByteReader.h"
 
@@ -233,21 +234,18 @@ bool CContractTables::LoadKmCode(const std::string& path) {
     return true;
 }
 
+// Replaced whole through one atomic write, so a crash or a power loss never
+// leaves half a list for the next start, and two terminals in one folder
+// never share a temporary file.
 bool CContractTables::SaveKmCode(const std::string& path) const {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
+    std::string bytes;
+    auto put = [&bytes](const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); };
     const KMCODEHEAD head{std::uint32_t(contractRecords_.size()), std::uint32_t(exchangeRecords_.size())};
-    bool ok = std::fwrite(&head, sizeof head, 1, file) == 1;
-    for (const CODERECORD& record : contractRecords_) ok = ok && std::fwrite(&record, kKmCodeRecordSize, 1, file) == 1;
-    ok = ok && std::fwrite(&stamp_, sizeof stamp_, 1, file) == 1;
-    for (const CODERECORD& record : contractRecords_)
-        ok = ok && std::fwrite(&record.referencePrice, sizeof record.referencePrice, 1, file) == 1;
-    ok = std::fclose(file) == 0 && ok;
-    // Replaced whole, so a crash never leaves half a list for the next start.
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    put(&head, sizeof head);
+    for (const CODERECORD& record : contractRecords_) put(&record, kKmCodeRecordSize);
+    put(&stamp_, sizeof stamp_);
+    for (const CODERECORD& record : contractRecords_) put(&record.referencePrice, sizeof record.referencePrice);
+    return platform::WriteNativeFileAtomic(path, bytes);
 }
 
 bool CContractTables::LoadTerms(const std::string& path) {

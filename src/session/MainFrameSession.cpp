@@ -332,7 +332,7 @@ void CMainFrame::ProcessSessionReply(std::span<const std::uint8_t> payload) {
         // A new list goes to kmcode.dat with the server's stamp, so the next
         // start asks only for what is newer.
         if (result == CContractTables::ListResult::Replaced) {
-            tables_.SaveKmCode(NativePath(kKmCodeFile));
+            if (!tables_.SaveKmCode(NativePath(kKmCodeFile))) SetMessageText("代码表保存失败!");
             contractTableStamp_ = tables_.Stamp();
             codeList2_.SetStrings(tables_.SecondCodeList());
         } else if (result == CContractTables::ListResult::Kept && tables_.HasContractTable()) {

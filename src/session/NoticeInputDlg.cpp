@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/AtomicFile.h"
 #include "platform/DataExchange.h"
 #include "platform/FileDialog.h"
 #include "platform/Files.h"
@@ -60,11 +61,7 @@ void CNoticeInputDlg::OnLoad() {
 void CNoticeInputDlg::OnSave() {
     const auto path = GetSaveFileName(TextFileOptions(), this);
     if (!path) return;
-    FilePtr file = OpenShared(*path, "wb", SH_DENYNO);
-    if (!file) {
-        AfxMessageBox(kCannotOpen);
-        return;
-    }
-    const std::string bytes = GetDlgItemText(IDC_NOTICE_TEXT);
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    // Written whole beside the old file and renamed over it: a crash never
+    // leaves the user's text file half written.
+    if (!WriteFileAtomic(*path, GetDlgItemText(IDC_NOTICE_TEXT))) AfxMessageBox(kCannotOpen);
 }

@@ -1,10 +1,12 @@
 #include "session/ServerAddrDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "platform/DataExchange.h"
 #include "platform/Files.h"
+#include "platform/FrameWnd.h"
 #include "platform/Profile.h"
 #include "resource/DialogTemplates.h"
 #include "resource/ProfileHelpers.h"
@@ -14,6 +16,7 @@ using platform::UINT;
 namespace {
 
 constexpr const char* kSection = "Servers";
+constexpr const char* kWriteFailed = "服务器地址保存失败!";
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
@@ -53,7 +56,9 @@ bool CServerAddrDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     int count = 0;
     ReadProfileInt(kSection, "Num", count);
-    for (int i = 0; i < count; ++i) {
+    // However large "Num" is, no more entries exist than the section has keys.
+    const int keys = int(platform::GetPrivateProfileKeys(kSection, kSettingsFile).size());
+    for (int i = 0; i < std::min(count, keys); ++i) {
         std::string entry;
         if (ReadProfileString(kSection, EntryKey(i), entry)) List().AddString(entry);
     }
@@ -88,17 +93,20 @@ void CServerAddrDlg::OnDelete() {
 void CServerAddrDlg::OnOK() {
     if (!UpdateData(true)) return;
     // Without km.cfg nothing is written at all; the dialog still ends with OK.
-    if (platform::FileExists(kSettingsFile)) WriteServers();
+    if (platform::FileExists(kSettingsFile) && !WriteServers())
+        if (platform::FrameWnd* frame = platform::FrameWnd::MainFrame()) frame->SetMessageText(kWriteFailed);
     EndDialog(platform::IDOK);
 }
 
-void CServerAddrDlg::WriteServers() {
-    platform::WritePrivateProfileString(kSection, std::nullopt, std::nullopt, kSettingsFile);
+// The whole section in one write: a save cut short leaves the old list, never
+// a km.cfg without one.
+bool CServerAddrDlg::WriteServers() {
     const int count = List().GetCount();
-    ::WriteProfileString(kSection, std::string("NUM"), std::to_string(count));
-    for (int i = 0; i < count; ++i) ::WriteProfileString(kSection, EntryKey(i), Trim(List().GetText(i)));
+    std::vector<platform::ProfileEntry> entries{{"NUM", std::to_string(count)}};
+    for (int i = 0; i < count; ++i) entries.push_back({EntryKey(i), Trim(List().GetText(i))});
     // With nothing selected the first entry becomes current: a current index
     // of -1 would send the next connect to an entry that does not exist.
     const int selected = List().GetCurSel();
-    ::WriteProfileString(kSection, std::string("CurServer"), std::to_string(selected < 0 ? 0 : selected));
+    entries.push_back({"CurServer", std::to_string(selected < 0 ? 0 : selected)});
+    return platform::ReplacePrivateProfileSection(kSection, entries, kSettingsFile);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The server list of km.cfg [Servers]: entries "name address" in a sorted
 // list; OK writes the list back in list order with the selected entry as the
-// current server.
+// current server, in one write of the section. A write that fails is told on
+// the main frame's message pane.
 
 #include <string>
 #include <utility>
@@ -29,6 +30,6 @@ private:
     void ShowEntry();
     void OnAdd();
     void OnDelete();
-    void WriteServers();
+    bool WriteServers();
     platform::ListBox& List() const;
 };
