@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame/MainFrame.h"
+#include "platform/AtomicFile.h"
 #include "platform/Automation.h"
 #include "platform/Codec.h"
 #include "platform/Dialog.h"
@@ -77,6 +78,8 @@ void CMWClientApp::EnsureSettingsFile() {
     if (FILE* f = std::fopen(NativePath(".\\km.cfg").c_str(), "wb")) std::fclose(f);
 }
 
+void CMWClientApp::RemoveLeftoverTemporaries() { platform::RemoveLeftoverTemporaries("."); }
+
 void CMWClientApp::ReadSetupSwitches() {
     g_decimalUnderline = ReadSwitch("小数划线");
     g_windowLinkage = ReadSwitch("窗口联动");
@@ -87,6 +90,7 @@ bool CMWClientApp::InitInstance() {
     if (!InitATL()) return false;
     RegisterAppResources();
     LoadString(IDS_APP_TITLE, title_);
+    RemoveLeftoverTemporaries();
     EnsureSettingsFile();
     ReadSetupSwitches();
 

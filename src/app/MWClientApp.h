@@ -1,7 +1,7 @@
 #pragma once
-// The application: answers the registration switches, makes sure the
-// settings file exists, reads the display switches and shows the main
-// window maximised.
+// The application: answers the registration switches, clears what killed
+// saves left behind, makes sure the settings file exists, reads the display
+// switches and shows the main window maximised.
 
 #include <string>
 #include <vector>
@@ -33,6 +33,10 @@ public:
     static void ReadSetupSwitches();
     // Creates an empty ".\km.cfg" when there is none.
     static void EnsureSettingsFile();
+    // Removes the temporary files that saves killed before their rename left
+    // in the working folder (older than a minute: another terminal in the
+    // folder may be saving right now).
+    static void RemoveLeftoverTemporaries();
 
     // The framework's file commands over the one document, which holds no
     // data: a new document, or one opened from a file chosen in the open
