@@ -1,3 +1,5 @@
+// The frame's own saves (screens, colour schemes, the cached contract list)
+// survive a kill at any step, and a save that fails is told.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +12,8 @@
 #include "platform/Automation.h"
 #include "platform/Profile.h"
 #include "resource/ResourceIds.h"
+#include "session/ByteWriter.h"
+#include "session/WireRecords.h"
 #include "support/FrameTestSupport.h"
 #include "support/KilledSave.h"
 #include "support/TempFolder.h"
@@ -18,7 +22,7 @@ using namespace platform;
 
 namespace {
 
-class ScreenFrame : public CMainFrame {
+class SaveFrame : public CMainFrame {
 public:
     using CMainFrame::OnTimer;
 };
@@ -27,11 +31,11 @@ int Field(int value) { return value; }
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-class ScreenFileTest : public ::testing::Test {
+class FrameSavesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* f : {"default.clr", "km.cfg", "mwClient.ini"}) folder.CopyData(f);
-        frame = OpenTestFrame<ScreenFrame>("test");
+        frame = OpenTestFrame<SaveFrame>("test");
         ASSERT_NE(frame, nullptr);
         frame->MoveWindow(Rect{0, 0, 900, 700});
     }
@@ -42,10 +46,10 @@ protected:
     }
 
     TempFolder folder;
-    ScreenFrame* frame = nullptr;
+    SaveFrame* frame = nullptr;
 };
 
-TEST_F(ScreenFileTest, AKilledSaveLeavesTheOldScreenOrTheNewOne) {
+TEST_F(FrameSavesTest, AKilledSaveLeavesTheOldScreenOrTheNewOne) {
     ASSERT_TRUE(Load("[Pane]\nrow=2\ncol= 2 1\ncy= 200 150\ncx0= 300 200\nv00=72 0 0 0 0\nv01=63 4 1 34333231 3635\n"));
     frame->SetContractTableStamp(1);
     for (int i = 0; i < 3; ++i) frame->OnTimer(CMainFrame::kPaneCreationTimer);
@@ -68,7 +72,7 @@ TEST_F(ScreenFileTest, AKilledSaveLeavesTheOldScreenOrTheNewOne) {
     }
 }
 
-TEST_F(ScreenFileTest, AFailedSaveIsReported) {
+TEST_F(FrameSavesTest, AFailedSaveIsReported) {
     std::vector<std::string> shown;
     Automation::OnMessageBox([&](const MessageBoxCall& call) {
         shown.push_back(call.text);
@@ -78,7 +82,7 @@ TEST_F(ScreenFileTest, AFailedSaveIsReported) {
     EXPECT_EQ(shown, std::vector<std::string>{"屏幕文 件生成失败!"});
 }
 
-TEST_F(ScreenFileTest, AFailedColourSaveShowsOnTheMessagePane) {
+TEST_F(FrameSavesTest, AFailedColourSaveShowsOnTheMessagePane) {
     frame->StatusBar().SetPaneText(0, "");
     Automation::OnFileDialog([](const FileDialogCall&) -> std::optional<std::string> { return "missing/mine.clr"; });
     ASSERT_TRUE(frame->ExecuteCommand(ID_COLOR_SAVE));
@@ -90,7 +94,22 @@ TEST_F(ScreenFileTest, AFailedColourSaveShowsOnTheMessagePane) {
     EXPECT_EQ(frame->StatusBar().GetPaneText(0), "");
 }
 
-TEST_F(ScreenFileTest, SizesAreKeptWithinTheFrame) {
+TEST_F(FrameSavesTest, AContractListThatCannotBeCachedShowsOnTheMessagePane) {
+    ByteWriter list;
+    CODERECORD record;
+    std::memcpy(record.code, "CL0701", 6);
+    list.Record(REPLYHEAD{0x8100}).I32(4321).I16(1).I16(0).Record(record);
+    const std::vector<std::uint8_t> payload = list.Take();
+    // A folder in the file's place: the rename over it fails.
+    ASSERT_TRUE(MakeFolders("kmcode.dat"));
+    frame->StatusBar().SetPaneText(0, "");
+    frame->DispatchPayload(payload);
+    EXPECT_EQ(frame->StatusBar().GetPaneText(0), "代码表保存失败!");
+    EXPECT_TRUE(FolderExists("kmcode.dat"));
+    EXPECT_TRUE(killed_save::Temporaries(folder.Path()).empty());
+}
+
+TEST_F(FrameSavesTest, SizesAreKeptWithinTheFrame) {
     const Rect client = frame->GetClientRect();
     ASSERT_GT(client.Height(), 0);
     ASSERT_TRUE(Load("[Pane]\nrow=2\ncol= 2 1\ncy= 900000 1000000\ncx0= 1000000 40000\n"));
@@ -109,7 +128,7 @@ TEST_F(ScreenFileTest, SizesAreKeptWithinTheFrame) {
     EXPECT_LE(current, client.Width());
 }
 
-TEST_F(ScreenFileTest, PaneValuesOutOfRangeAreRefused) {
+TEST_F(FrameSavesTest, PaneValuesOutOfRangeAreRefused) {
     PAGEPARAM before;
     before.kind = 0x72;
     before.market = 7;
