@@ -45,13 +45,27 @@ std::optional<std::vector<int>> ReadList(const std::string& path, const std::str
     return numbers;
 }
 
-std::string WidthKey(int row) { return "cx" + std::to_string(row); }
+// Keys and lists are built by appending: GCC 12 warns falsely about
+// operator+ on temporaries here.
+std::string WidthKey(int row) {
+    std::string key = "cx";
+    key += std::to_string(row);
+    return key;
+}
 
-std::string PaneKey(int row, int column) { return "v" + std::to_string(row) + std::to_string(column); }
+std::string PaneKey(int row, int column) {
+    std::string key = "v";
+    key += std::to_string(row);
+    key += std::to_string(column);
+    return key;
+}
 
 std::string JoinNumbers(const std::vector<int>& numbers) {
     std::string text;
-    for (int n : numbers) text += " " + std::to_string(n);
+    for (int n : numbers) {
+        text += ' ';
+        text += std::to_string(n);
+    }
     return text;
 }
 

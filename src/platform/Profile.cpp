@@ -141,6 +141,14 @@ std::size_t InsertionPoint(const IniFile& ini, std::size_t header) {
     return at;
 }
 
+// Built by appending: GCC 12 warns falsely about operator+ on a temporary here.
+std::string HeaderLine(std::string_view section) {
+    std::string text = "[";
+    text.append(section);
+    text += ']';
+    return text;
+}
+
 Line KeyLine(std::string_view key, std::string_view value) {
     return ParseLine(std::string(key) + "=" + std::string(value));
 }
@@ -148,7 +156,7 @@ Line KeyLine(std::string_view key, std::string_view value) {
 void SetValue(IniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
     std::size_t header = FindSection(ini, section);
     if (header == kNone) {
-        ini.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+        ini.lines.push_back(ParseLine(HeaderLine(section)));
         ini.lines.push_back(KeyLine(key, value));
         return;
     }
@@ -184,7 +192,7 @@ void ReplaceSection(IniFile& ini, std::string_view section, const std::vector<Pr
     for (const ProfileEntry& entry : entries) keys.push_back(KeyLine(entry.key, entry.value));
     std::size_t header = FindSection(ini, section);
     if (header == kNone) {
-        ini.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+        ini.lines.push_back(ParseLine(HeaderLine(section)));
         ini.lines.insert(ini.lines.end(), keys.begin(), keys.end());
         return;
     }
