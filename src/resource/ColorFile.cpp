@@ -1,5 +1,7 @@
 #include "resource/ColorFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/AtomicFile.h"
@@ -20,13 +22,15 @@ std::uint32_t GetLe32(std::string_view in) {
     return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
-// False when the file cannot be opened or read.
-bool ReadWhole(const std::string& path, std::string& bytes) {
+// At most `limit` bytes of the file; false when it cannot be opened or read.
+bool ReadBytes(const std::string& path, std::size_t limit, std::string& bytes) {
     FilePtr file(std::fopen(NativePath(path).c_str(), "rb"));
     if (!file) return false;
     char buffer[4096];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+    while (bytes.size() < limit &&
+           (got = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), file.get())) > 0)
+        bytes.append(buffer, got);
     return !std::ferror(file.get());
 }
 
@@ -40,8 +44,10 @@ std::vector<ColorRecord> ParseColorRecords(std::string_view bytes, std::size_t l
 }
 
 bool ReadColorFile(const std::string& path, std::size_t limit, std::vector<ColorRecord>& records) {
+    // A scheme is read only as far as the records wanted go.
+    const std::size_t byteLimit = limit > SIZE_MAX / kRecordSize ? SIZE_MAX : limit * kRecordSize;
     std::string bytes;
-    if (!ReadWhole(path, bytes)) return false;
+    if (!ReadBytes(path, byteLimit, bytes)) return false;
     records = ParseColorRecords(bytes, limit);
     return true;
 }
@@ -53,7 +59,7 @@ bool WriteColorFile(const std::string& path, const std::vector<ColorRecord>& rec
         PutLe32(bytes, record.color);
     }
     std::string old;
-    if (FileExists(path) && !ReadWhole(path, old)) return false;
+    if (FileExists(path) && !ReadBytes(path, SIZE_MAX, old)) return false;
     if (old.size() > bytes.size()) bytes.append(old, bytes.size());
     return WriteFileAtomic(path, bytes);
 }
