@@ -547,6 +547,16 @@ bool ListBox::BeforeEvent(QEvent* event) {
     if (event->type() != QEvent::KeyPress) return Control::BeforeEvent(event);
     // Keys go through the window's handlers, so a subclass can take them over.
     auto* key = static_cast<QKeyEvent*>(event);
+    // Enter, Escape and Tab belong to the dialog the list sits in: they go on
+    // to the parent unseen, which confirms, leaves or moves the focus. A list
+    // that is a window of its own (a pop-up) keeps them.
+    const UINT dialogKey = WndEvents::VirtualKey(key);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && (dialogKey == VK_RETURN || dialogKey == VK_ESCAPE || dialogKey == VK_TAB) && Widget() &&
+        !Widget()->isWindow()) {
+        key->ignore();
+        return true;
+    }
     const LPARAM lp = MAKELPARAM(1, key->isAutoRepeat() ? 0x4000 : 0);
     QPointer<QWidget> guard(Widget());
     if (const UINT vk = WndEvents::VirtualKey(key)) WindowProc(WM_KEYDOWN, vk, lp);

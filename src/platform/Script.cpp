@@ -108,12 +108,29 @@ int KeyForChar(QChar c) {
     return Qt::Key_unknown;
 }
 
+// The window a click at `global` lands on: an open popup or modal dialog
+// over the main window when the point is inside it (snapshots draw them
+// there), else the main window.
+QWidget* ClickedWindow(QWidget* mainWindow, QPoint global) {
+    for (QWidget* top : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+        if (top && top != mainWindow && top->isVisible() && top->geometry().contains(global)) return top;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == mainWindow || !top->isVisible() || top->windowType() != Qt::Dialog) continue;
+        if (top->geometry().contains(global)) return top;
+    }
+    return mainWindow;
+}
+
 void SendMouse(FrameWnd* frame, int x, int y, Qt::MouseButton button, bool dbl) {
-    QWidget* window = frame->Widget();
-    QWidget* target = window->childAt(x, y);
+    QWidget* mainWindow = frame->Widget();
+    const QPoint globalPoint = mainWindow->mapToGlobal(QPoint(x, y));
+    QWidget* window = ClickedWindow(mainWindow, globalPoint);
+    const QPoint inWindow = window->mapFromGlobal(globalPoint);
+    QWidget* target = window->childAt(inWindow);
     if (!target) target = window;
-    const QPointF local = target->mapFrom(window, QPointF(x, y));
-    const QPointF global = target->mapToGlobal(local);
+    const QPointF local = target->mapFromGlobal(QPointF(globalPoint));
+    const QPointF global = QPointF(globalPoint);
     QPointer<QWidget> guard(target);
     auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
         if (!guard) return;

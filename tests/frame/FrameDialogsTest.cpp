@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "resource/DialogTemplates.h"
 #include "resource/SysControl.h"
+#include "support/Keys.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -187,6 +188,42 @@ TEST_F(FrameDialogsTest, SelectDialogPreselectsAndStoresTheSharedIndex) {
     });
     EXPECT_EQ(second.DoModal(), IDOK);
     EXPECT_EQ(CSelectDlg::selection, 1);
+}
+
+// The lists of these dialogs take the arrows; Enter and Escape, pressed on
+// the list, end the dialog as on any other control.
+TEST_F(FrameDialogsTest, SelectDialogIsConfirmedAndLeftFromItsList) {
+    struct Case {
+        int key;
+        int result;
+        int selection;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, IDOK, 1}, Case{Qt::Key_Escape, IDCANCEL, 0}}) {
+        CSelectDlg::selection = 0;
+        CSelectDlg dialog({"甲", "乙", "丙"}, nullptr);
+        Automation::OnDialog(IDD_SELECT, [&](Dialog& d) {
+            d.SetFocusTo(IDC_SELECT_LIST);
+            PressKey(d, Qt::Key_Down);
+            EXPECT_EQ(d.Item<ListBox>(IDC_SELECT_LIST)->GetCurSel(), 1);
+            PressKey(d, c.key);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(CSelectDlg::selection, c.selection);
+    }
+}
+
+TEST_F(FrameDialogsTest, ColourDialogIsConfirmedAndLeftFromItsList) {
+    Automation::OnColorDialog([](Color) { return std::optional<Color>(RGB(4, 5, 6)); });
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        CColorSetDlg colors(nullptr);
+        Automation::OnDialog(IDD_COLOR_SET, [&](Dialog& d) {
+            d.ClickButton(IDC_COLOR_CHOOSE);
+            d.SetFocusTo(IDC_COLOR_LIST);
+            PressKey(d, key);
+        });
+        EXPECT_EQ(colors.DoModal(), key == Qt::Key_Return ? IDOK : IDCANCEL);
+        EXPECT_EQ(TheSysControl().WorkingColor(0).color == RGB(4, 5, 6), key == Qt::Key_Return);
+    }
 }
 
 TEST_F(FrameDialogsTest, ScreenSplitChecksRangesAndCountsLeadingRows) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "frame/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "resource/ResourceIds.h"
 #include "resource/SysControl.h"
 #include "support/FrameTestSupport.h"
+#include "support/Keys.h"
 #include "support/TempFolder.h"
 
 using namespace platform;
@@ -84,6 +86,18 @@ TEST_F(MainFrameDialogsTest, CommandsOpenTheirDialogs) {
     for (UINT command : {ID_ABOUT_SYSTEM, ID_PROXY_SETTINGS, ID_SERVER_ADDRESS, ID_COLOR_SETTINGS})
         EXPECT_TRUE(frame->ExecuteCommand(command));
     EXPECT_EQ(opened, (std::vector<UINT>{IDD_ABOUT, IDD_PROXY, IDD_SERVER_ADDRESS, IDD_COLOR_SET}));
+}
+
+TEST_F(MainFrameDialogsTest, LayoutPickerIsChosenWithTheKeyboard) {
+    Automation::OnDialog(IDD_SELECT, [](Dialog& d) {
+        d.SetFocusTo(IDC_SELECT_LIST);
+        PressKey(d, Qt::Key_End);
+        PressKey(d, Qt::Key_Return);
+    });
+    EXPECT_TRUE(frame->ExecuteCommand(ID_PICK_LAYOUT));
+    std::int32_t layout = -1;
+    std::memcpy(&layout, frame->CurrentPageParam().code, sizeof layout);
+    EXPECT_EQ(layout, 2);  // 纽约原油, the last of the file's layouts
 }
 
 TEST_F(MainFrameDialogsTest, ColourSettingsApplyTheWorkingCopyOnOk) {

@@ -3,6 +3,7 @@
 #include "platform/Automation.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
+#include "support/Keys.h"
 
 using namespace platform;
 
@@ -106,6 +107,47 @@ TEST_F(DialogTest, FieldsGoIntoTheControlsAndComeBackOnOk) {
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(dialog.IsWindow());
 }
+
+// Keys a list does not use go to its dialog: Enter confirms with the list's
+// choice, Escape leaves, Tab moves on; the arrows stay with the list.
+struct ListKey {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int result;         // how the dialog ended, 0 while open
+    UINT focusAfter;    // the control with the focus afterwards
+};
+
+class DialogListKeyTest : public DialogTest, public ::testing::WithParamInterface<ListKey> {};
+
+TEST_P(DialogListKeyTest, KeysTheListDoesNotUseReachTheDialog) {
+    FieldsDialog dialog;
+    UINT focus = 0;
+    Automation::OnDialog(kTemplate, [&](Dialog& d) {
+        d.SetFocusTo(kList);
+        ASSERT_EQ(d.FocusedItem(), kList);
+        PressKey(d, Qt::Key_Up);  // from "a" to "b", kept by the list
+        EXPECT_EQ(d.Item<ListBox>(kList)->GetCurSel(), 0);
+        EXPECT_EQ(d.FocusedItem(), kList);
+        PressKey(d, GetParam().key, GetParam().mods);
+        focus = d.FocusedItem();
+        if (GetParam().result == 0) d.EndDialog(55);
+    });
+    const int result = dialog.DoModal();
+    EXPECT_EQ(result, GetParam().result == 0 ? 55 : GetParam().result);
+    if (GetParam().result == 0) {
+        EXPECT_EQ(focus, GetParam().focusAfter);
+    }
+    EXPECT_EQ(dialog.listIndex, GetParam().result == IDOK ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DialogListKeyTest, ::testing::Values(
+    ListKey{"Return", Qt::Key_Return, Qt::NoModifier, IDOK, 0},
+    ListKey{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, IDOK, 0},
+    ListKey{"Escape", Qt::Key_Escape, Qt::NoModifier, IDCANCEL, 0},
+    ListKey{"Tab", Qt::Key_Tab, Qt::NoModifier, 0, kCombo},
+    ListKey{"ShiftTab", Qt::Key_Tab, Qt::ShiftModifier, 0, kCheck}),
+    [](const ::testing::TestParamInfo<ListKey>& info) { return std::string(info.param.name); });
 
 struct BadField {
     UINT id;

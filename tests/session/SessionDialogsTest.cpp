@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Keys.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>
@@ -219,6 +220,22 @@ TEST_F(SessionDialogsTest, ServerListAddsAndRewritesTheSectionInListOrder) {
     EXPECT_EQ(GetPrivateProfileString("Users", "UID", "", ".\\km.cfg"), "demo");
     EXPECT_EQ(GetPrivateProfileKeys("Servers", ".\\km.cfg"),
               (std::vector<std::string>{"NUM", "Addr00", "Addr01", "Addr02", "CurServer"}));
+}
+
+TEST_F(SessionDialogsTest, ServerListIsConfirmedFromItsListWithEnter) {
+    Put("km.cfg", "[Servers]\r\nNUM=2\r\nAddr00=a 1.1.1.1\r\nAddr01=b 2.2.2.2\r\nCurServer=0\r\n");
+    CServerAddrDlg servers(nullptr);
+    Automation::OnDialog(IDD_SERVER_ADDRESS, [](Dialog& d) {
+        d.SetFocusTo(IDC_SERVER_LIST);
+        PressKey(d, Qt::Key_Down);
+        EXPECT_EQ(d.GetDlgItemText(IDC_SERVER_ADDRESS), "2.2.2.2");
+        PressKey(d, Qt::Key_Tab);  // on to the next control and back: the list gives Tab up
+        EXPECT_NE(d.FocusedItem(), IDC_SERVER_LIST);
+        d.SetFocusTo(IDC_SERVER_LIST);
+        PressKey(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(servers.DoModal(), IDOK);
+    EXPECT_EQ(Servers("CurServer"), "1");
 }
 
 TEST_F(SessionDialogsTest, BothEditsEmptyAddsNothing) {
