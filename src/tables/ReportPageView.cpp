@@ -224,6 +224,7 @@ void CReportPageView::ResetScrollBar() {
     scrollBar.page = visibleRows;
     scrollBar.position = std::clamp(firstRow, 0, scrollBar.maximum);
     scrollBar.shown = rowCount - 1 >= visibleRows;
+    if (table) table->coveredRight = scrollBar.shown ? kScrollBarWidth : 0;
 }
 
 void CReportPageView::ShowLastPage() {

@@ -88,7 +88,9 @@ void CReportTable::ScrollColumnsRight(CBasePageView* page) {
     if (!page || columns < 2) return;
     Rect last;
     if (!GetCellRect(columns - 1, firstRow, last)) return;
-    if (last.right > page->GetLogicalClientRect().right && columnOffset < columns - 2) ++columnOffset;
+    // A column under the page's scroll bar is as hidden as one beyond the edge.
+    const int visibleRight = page->GetLogicalClientRect().right - coveredRight;
+    if (last.right > visibleRight && columnOffset < columns - 2) ++columnOffset;
     RelayoutAndRepaint(page);
 }
 

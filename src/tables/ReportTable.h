@@ -38,6 +38,7 @@ public:
     int FieldOf(int column) const;
 
     std::uint8_t headingSet = 0;  // the heading set the columns come from
+    int coveredRight = 0;         // pixels at the client area's right edge the page covers (its scroll bar)
 
 protected:
     // After a fill or a widened column: the column-width pass over the page's
