@@ -16,6 +16,8 @@ public:
 
     void OnInitialUpdate() override;
     bool OpenSelected(int how) override;
+    // Every futures row is addressed by its contract index, the fixed board's too.
+    bool RowsAreContractIndexes() const override { return true; }
 
     // The row record of contract k: its CODEINFO with bytes 1 to 4 holding k.
     static CODEINFO RowRecord(const CODEINFO& info, int contractIndex);

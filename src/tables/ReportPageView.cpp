@@ -342,8 +342,10 @@ void CReportPageView::InvalidateObject(CDrawObj* object) {
 
 // ---- the own list ----
 
+bool CReportPageView::RowsAreContractIndexes() const { return (pageParam_.param & kIndexRowsBit) != 0; }
+
 bool CReportPageView::OnAddToSelect() {
-    if (Selection().empty() || rows.empty() || !(pageParam_.param & kIndexRowsBit)) return false;
+    if (Selection().empty() || rows.empty() || !RowsAreContractIndexes()) return false;
     auto* selected = dynamic_cast<CReportTable*>(Selection().front());
     if (!selected || selected != table || selected->cursorRow < 0) return false;
     std::int32_t index = 0;

@@ -48,6 +48,9 @@ public:
     void StartTimer();
     // Appends the cursor row's contract index to [选] (command "添加到自选").
     bool OnAddToSelect();
+    // True when bytes 1 to 4 of the row records hold contract indexes, not
+    // code characters.
+    virtual bool RowsAreContractIndexes() const;
 
     // The row list, in display order; the page's one table.
     std::vector<CODEINFO> rows;

@@ -1,5 +1,6 @@
 // The quote pages as a user drives them, against the in-process server: the
-// Right key scrolls columns out from under the page's scroll bar.
+// Right key scrolls columns out from under the page's scroll bar, and a
+// click on the metals board and "添加到自选" add that row to the own list.
 #include "SessionFixture.h"
 
 #include "platform/Messages.h"
@@ -64,4 +65,22 @@ TEST_F(QuotePageKeysTest, RightScrollsTheLastColumnOutFromUnderTheScrollBar) {
         const int barLeft = page->GetLogicalClientRect().right - CReportPageView::kScrollBarWidth;
         EXPECT_LE(last.right, barLeft) << "page width " << width << ", offset " << table.columnOffset;
     }
+}
+
+TEST_F(QuotePageKeysTest, TheMetalsBoardAddsTheClickedRowToTheOwnList) {
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FUTURES_FIXED_LIST));
+    CReportPageView* page = WaitForFill();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->rowCount, 21);
+    CReportTable& table = *page->table;
+    platform::Rect cell;
+    ASSERT_TRUE(table.GetCellRect(1, 2, cell));  // the third metal's off-floor line
+    page->LPtoDPRect(cell);
+    Click(*page, cell.Center());
+    ASSERT_EQ(table.cursorRow, 2);
+    WriteProfileString("选", "0", "5");
+    ASSERT_TRUE(frame->ExecuteCommand(ID_ADD_TO_OWN_LIST));
+    std::string value;
+    ASSERT_EQ(ReadProfileString("选", "1", value), 1);
+    EXPECT_EQ(value, "226") << "the board's rows are contracts 224 to 230 first";
 }
