@@ -1,7 +1,10 @@
 #include "platform/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+
+#include <vector>
 
 #include "platform/Automation.h"
 #include "platform/Codec.h"
@@ -30,23 +33,28 @@ int MessageBox(const std::string& text, const std::string& caption, UINT flags, 
     if (auto answer = Automation::MessageBox({text, title, flags})) return *answer;
 
     QMessageBox box(IconOf(flags), Q(title), Q(text));
+    // The buttons carry the system's own words, as every other text of it.
     struct Choice {
         QMessageBox::StandardButton button;
         int result;
+        const char* text;
     };
+    const Choice ok{QMessageBox::Ok, IDOK, "确定"}, cancel{QMessageBox::Cancel, IDCANCEL, "取消"};
+    const Choice yes{QMessageBox::Yes, IDYES, "是"}, no{QMessageBox::No, IDNO, "否"};
+    const Choice retry{QMessageBox::Retry, IDRETRY, "重试"};
     std::vector<Choice> choices;
     switch (flags & 0xF) {
-        case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        case MB_YESNOCANCEL:
-            choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-            break;
-        case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-        case MB_RETRYCANCEL: choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-        default: choices = {{QMessageBox::Ok, IDOK}}; break;
+        case MB_OKCANCEL: choices = {ok, cancel}; break;
+        case MB_YESNOCANCEL: choices = {yes, no, cancel}; break;
+        case MB_YESNO: choices = {yes, no}; break;
+        case MB_RETRYCANCEL: choices = {retry, cancel}; break;
+        default: choices = {ok}; break;
     }
     QMessageBox::StandardButtons buttons;
     for (const Choice& c : choices) buttons |= c.button;
     box.setStandardButtons(buttons);
+    for (const Choice& c : choices)
+        if (QAbstractButton* button = box.button(c.button)) button->setText(Q(c.text));
     box.setDefaultButton(choices.front().button);
     const int pressed = box.exec();
     for (const Choice& c : choices)
