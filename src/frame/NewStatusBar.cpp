@@ -13,6 +13,19 @@ namespace {
 constexpr int kPaneGap = 2;      // between neighbouring panes
 constexpr int kPanePadding = 4;  // a pane is its text width plus this
 constexpr int kBarBorder = 2;    // inner border of the bar
+
+// An icon is its rows of palette keys, one pixel each; a name without an
+// icon draws nothing, as a missing resource does.
+void DrawNamedIcon(Dc& dc, Point at, const std::string& name) {
+    const IconDef* icon = FindIcon(name);
+    if (!icon) return;
+    for (int y = 0; y < int(icon->rows.size()); ++y) {
+        const std::string& row = icon->rows[std::size_t(y)];
+        for (int x = 0; x < int(row.size()); ++x)
+            if (auto it = icon->palette.find(row[std::size_t(x)]); it != icon->palette.end())
+                dc.SetPixel(at.x + x, at.y + y, it->second);
+    }
+}
 }  // namespace
 
 CNewStatusBar::~CNewStatusBar() = default;
@@ -20,13 +33,21 @@ CNewStatusBar::~CNewStatusBar() = default;
 bool CNewStatusBar::Create(Wnd* parent, UINT style, UINT id) {
     barStyle_ = style;
     if (!Wnd::Create(parent, Rect{0, 0, 100, 20}, WS_CHILD | WS_VISIBLE, id)) return false;
-    borderColor_ = SysColor(68);
-    background_ = std::make_unique<Brush>(SysColor(19));
     SetBarFont(SysFont(3));
     return true;
 }
 
 Font* CNewStatusBar::BarFont() const { return font_ ? font_ : Font::Stock(SYSTEM_FONT); }
+
+Color CNewStatusBar::BorderColor() const {
+    const Color color = SysColor(68);
+    return color == kNoColor ? GetSysColor(COLOR_BTNSHADOW) : color;
+}
+
+Color CNewStatusBar::BackgroundColor() const {
+    const Color color = SysColor(19);
+    return color == kNoColor ? GetSysColor(COLOR_BTNFACE) : color;
+}
 
 void CNewStatusBar::SetBarFont(Font* font) {
     font_ = font;
@@ -197,7 +218,7 @@ void CNewStatusBar::OnIdleUpdate(FrameWnd& frame) {
 void CNewStatusBar::OnSize(UINT, int, int) { Invalidate(); }
 
 bool CNewStatusBar::OnEraseBkgnd(Dc& dc) {
-    dc.FillSolidRect(GetClientRect(), background_ ? background_->GetColor() : GetSysColor(COLOR_BTNFACE));
+    dc.FillSolidRect(GetClientRect(), BackgroundColor());
     return true;
 }
 
@@ -213,7 +234,8 @@ void CNewStatusBar::OnPaint(Dc& dc) {
 }
 
 void CNewStatusBar::DrawBorders(Dc& dc, Rect rect) {
-    const auto line = [&](int x1, int y1, int x2, int y2) { dc.FillSolidRect(Rect{x1, y1, x2, y2}, borderColor_); };
+    const Color border = BorderColor();
+    const auto line = [&](int x1, int y1, int x2, int y2) { dc.FillSolidRect(Rect{x1, y1, x2, y2}, border); };
     if (barStyle_ & CBRS_BORDER_LEFT) line(rect.left, rect.top, rect.left + 1, rect.bottom);
     if (barStyle_ & CBRS_BORDER_TOP) line(rect.left, rect.top, rect.right, rect.top + 1);
     if (barStyle_ & CBRS_BORDER_RIGHT) line(rect.right - 1, rect.top, rect.right, rect.bottom);
@@ -231,13 +253,16 @@ void CNewStatusBar::DrawPane(Dc& dc, Rect rect, const std::string& text, UINT st
     if (style & SBPS_FILLBACK) {
         Rect fill = rect;
         if (!(style & SBPS_NOBORDERS) || popout) fill.Deflate(1, 1);
-        dc.FillSolidRect(fill, background_ ? background_->GetColor() : GetSysColor(COLOR_BTNFACE));
+        dc.FillSolidRect(fill, BackgroundColor());
         textRect.Deflate(2, 0);
     } else {
         textRect.Deflate(2, 1);
     }
-    // Icon panes name an icon resource the bar does not carry; their text stays hidden.
-    if (style & SBPS_ICON) return;
+    if (style & SBPS_ICON) {
+        // The pushed-out look has an icon of its own; the plain one adds "D".
+        DrawNamedIcon(dc, Point{textRect.left, textRect.top}, popout ? text : text + "D");
+        return;
+    }
     DrawPaneText(dc, textRect, text, style);
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Brush.h"
 #include "platform/ControlBar.h"
 #include "platform/Font.h"
 
@@ -78,11 +77,12 @@ protected:
     void OnLButtonDown(platform::UINT, platform::Point) override {}
 
     platform::Font* BarFont() const;
+    // The scheme's colours as they are now: a scheme change shows at the next paint.
+    platform::Color BorderColor() const;
+    platform::Color BackgroundColor() const;
     int TextWidth(const std::string& text) const;
 
     std::vector<Pane> panes_;
-    platform::Color borderColor_ = 0;
-    std::unique_ptr<platform::Brush> background_;
     platform::Font* font_ = nullptr;
     int minHeight_ = 0;
     platform::UINT barStyle_ = 0;

@@ -8,6 +8,7 @@ struct Tables {
     std::map<UINT, std::vector<AccelDef>> accelerators;
     std::map<UINT, ToolbarDef> toolbars;
     std::map<UINT, std::string> strings;
+    std::map<std::string, IconDef> icons;
 };
 
 Tables& TheTables() {
@@ -39,6 +40,14 @@ const ToolbarDef* FindToolbar(UINT id) {
     auto& toolbars = TheTables().toolbars;
     auto it = toolbars.find(id);
     return it == toolbars.end() ? nullptr : &it->second;
+}
+
+void RegisterIcon(const std::string& name, IconDef icon) { TheTables().icons[name] = std::move(icon); }
+
+const IconDef* FindIcon(const std::string& name) {
+    auto& icons = TheTables().icons;
+    auto it = icons.find(name);
+    return it == icons.end() ? nullptr : &it->second;
 }
 
 void RegisterString(UINT id, std::string text) { TheTables().strings[id] = std::move(text); }

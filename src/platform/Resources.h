@@ -59,6 +59,9 @@ void RegisterAccelerators(UINT id, std::vector<AccelDef> table);
 const std::vector<AccelDef>* FindAccelerators(UINT id);
 void RegisterToolbar(const ToolbarDef& toolbar);
 const ToolbarDef* FindToolbar(UINT id);
+// Icons known by name (status-bar panes name theirs by their text).
+void RegisterIcon(const std::string& name, IconDef icon);
+const IconDef* FindIcon(const std::string& name);
 void RegisterString(UINT id, std::string text);
 // The string resource of an id; false when there is none.
 bool LoadString(UINT id, std::string& out);

@@ -17,6 +17,7 @@
 
 // Last: Qt's keyword macros would clash with the headers above.
 #include <QAbstractEventDispatcher>
+#include <QImage>
 #include <QWidget>
 
 using namespace platform;
@@ -184,6 +185,26 @@ TEST_F(MainFrameTest, SchemeCommandsLoadTheirFilesAndSaveWritesTheRegistry) {
     ASSERT_TRUE(frame->ExecuteCommand(ID_COLOR_SAVE));
     ASSERT_TRUE(FileExists("mine.clr"));
     EXPECT_EQ(FileLength("mine.clr").value_or(0), FileLength("default.clr").value_or(1));
+}
+
+// A scheme chosen from the menu shows on the status bar at once: the bar is
+// repainted in the new scheme's background.
+TEST_F(MainFrameTest, ASchemeChangeRepaintsTheStatusBarInItsColours) {
+    frame->ShowWindow(SW_SHOW);
+    Application::PumpEvents(0.1);
+    CInfoStatusBar& bar = frame->StatusBar();
+    const Rect pane = bar.GetItemRect(1);
+    const auto shown = [&] {
+        const QImage image = bar.Widget()->grab().toImage();
+        const QColor c = image.pixelColor(pane.left + 3, pane.top + 3);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    EXPECT_EQ(shown(), SysColor(19));
+    const Color before = SysColor(19);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SCHEME_1));
+    ASSERT_NE(SysColor(19), before);
+    Application::PumpEvents(0.1);
+    EXPECT_EQ(shown(), SysColor(19));
 }
 
 TEST_F(MainFrameTest, KeysAndCharactersOfABlankPageReachTheFrame) {
