@@ -187,6 +187,25 @@ TEST_F(MainFrameTest, SchemeCommandsLoadTheirFilesAndSaveWritesTheRegistry) {
     EXPECT_EQ(FileLength("mine.clr").value_or(0), FileLength("default.clr").value_or(1));
 }
 
+// The message pane is a quarter of the screen less 200 pixels wide (what it
+// keeps when the bar is too narrow to stretch it), the counter 128; every
+// pane is filled with the bar's background.
+TEST_F(MainFrameTest, StatusPanesHaveTheFramesWidthsAndFill) {
+    CInfoStatusBar& bar = frame->StatusBar();
+    ASSERT_EQ(bar.GetCount(), 4);
+    UINT id = 1, style = 0;
+    int width = 0;
+    bar.GetPaneInfo(0, id, style, width);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(width, Application::ScreenSize().cx / 4 - 200);
+    EXPECT_EQ(style, SBPS_NOBORDERS | SBPS_STRETCH | SBPS_FILLBACK);
+    bar.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, ID_INDICATOR_RECEIVE);
+    EXPECT_EQ(width, 128);
+    EXPECT_EQ(style, SBPS_FILLBACK);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(bar.GetPaneText(i), " ") << i;
+}
+
 // A scheme chosen from the menu shows on the status bar at once: the bar is
 // repainted in the new scheme's background.
 TEST_F(MainFrameTest, ASchemeChangeRepaintsTheStatusBarInItsColours) {
