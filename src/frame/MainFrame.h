@@ -290,6 +290,10 @@ public:
     void OnAddToSelect();
     // The tab bar's messages (a tab clicked, reload the tabs); false for others.
     bool OnQuotePageMessage(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam);
+    // Marks the tab of the custom layout the active pane shows, or no tab.
+    void MarkLayoutTab();
+    // Another pane made active marks its layout's tab.
+    void SetActiveView(platform::View* view, bool notify = true) override;
 
 protected:
     void MapQuoteCommands();

@@ -52,6 +52,7 @@ void CMainFrame::ReloadLayoutTabs() {
     std::vector<std::string> layouts;
     GetProfileSectionKeys("自定版面", layouts);
     for (int i = 0; i < int(layouts.size()); ++i) tabBar_.InsertItem(i, layouts[size_t(i)]);
+    MarkLayoutTab();
 }
 
 void CMainFrame::RefreshCodeLists() {

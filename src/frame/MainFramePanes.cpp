@@ -144,6 +144,7 @@ bool CMainFrame::ShowPage(const PAGEPARAM* param) {
     view->SetPageParam(&copy);
     if (goingBack_) RestoreFirstRow(view, copy);
     view->OnInitialUpdate();
+    MarkLayoutTab();
     return true;
 }
 

@@ -23,6 +23,8 @@ public:
     int GetItemCount() const { return tabs_.GetItemCount(); }
     std::string GetItemText(int index) const { return tabs_.GetItemText(index); }
     int GetCurSel() const { return tabs_.GetCurSel(); }
+    // Marks tab `index` as selected, or none with -1.
+    int SetCurSel(int index) { return tabs_.SetCurSel(index); }
     platform::Rect GetItemRect(int index) const { return tabs_.GetItemRect(index); }
     // A left press at a point of the bar, as the user makes it.
     void PressAt(platform::Point p);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionTab>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QValidator>
@@ -731,8 +732,26 @@ int ProgressCtrl::GetPos() const {
 
 // ---- TabCtrl ---------------------------------------------------------------
 
+namespace {
+
+// A tab bar that can show no tab as selected, as a tab control can: the
+// toolkit's always keeps a current tab, which is then drawn like the others.
+class TabBarWidget : public ControlWidget<QTabBar> {
+public:
+    using ControlWidget<QTabBar>::ControlWidget;
+    bool marksCurrent = true;
+
+protected:
+    void initStyleOption(QStyleOptionTab* option, int tabIndex) const override {
+        ControlWidget<QTabBar>::initStyleOption(option, tabIndex);
+        if (!marksCurrent) option->state &= ~QStyle::State_Selected;
+    }
+};
+
+}  // namespace
+
 QWidget* TabCtrl::CreateWidget(QWidget* parent) {
-    auto* tabs = new ControlWidget<QTabBar>(this, parent);
+    auto* tabs = new TabBarWidget(this, parent);
     tabs->setShape((GetStyle() & TCS_BOTTOM) ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
@@ -758,10 +777,12 @@ bool TabCtrl::DeleteItem(int index) {
 }
 
 void TabCtrl::DeleteAllItems() {
-    auto* tabs = qobject_cast<QTabBar*>(Widget());
+    auto* tabs = dynamic_cast<TabBarWidget*>(Widget());
     if (!tabs) return;
     while (tabs->count() > 0) tabs->removeTab(tabs->count() - 1);
     params_.clear();
+    // The first tab inserted again becomes the selected one.
+    tabs->marksCurrent = true;
 }
 
 int TabCtrl::GetItemCount() const {
@@ -779,15 +800,18 @@ LPARAM TabCtrl::GetItemParam(int index) const {
 }
 
 int TabCtrl::GetCurSel() const {
-    auto* tabs = qobject_cast<QTabBar*>(Widget());
-    return tabs ? tabs->currentIndex() : -1;
+    auto* tabs = dynamic_cast<TabBarWidget*>(Widget());
+    return tabs && tabs->marksCurrent ? tabs->currentIndex() : -1;
 }
 
+// -1 selects no tab.
 int TabCtrl::SetCurSel(int index) {
-    auto* tabs = qobject_cast<QTabBar*>(Widget());
-    if (!tabs || index < 0 || index >= tabs->count()) return -1;
-    const int previous = tabs->currentIndex();
-    tabs->setCurrentIndex(index);
+    auto* tabs = dynamic_cast<TabBarWidget*>(Widget());
+    if (!tabs || index < -1 || index >= tabs->count()) return -1;
+    const int previous = GetCurSel();
+    tabs->marksCurrent = index >= 0;
+    if (index >= 0) tabs->setCurrentIndex(index);
+    tabs->update();
     return previous;
 }
 

@@ -257,7 +257,9 @@ public:
     int GetItemCount() const;
     std::string GetItemText(int index) const;
     LPARAM GetItemParam(int index) const;
+    // -1 when no tab is selected.
     int GetCurSel() const;
+    // Selects a tab, or none with -1; returns the previous selection.
     int SetCurSel(int index);
     Rect GetItemRect(int index) const;
     // The tab under a point of the control, or -1.

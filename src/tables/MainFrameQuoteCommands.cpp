@@ -132,6 +132,22 @@ void CMainFrame::SetEntryText(const std::string& text, int mode) {
     ShowEntry(false);
 }
 
+void CMainFrame::MarkLayoutTab() {
+    int layout = -1;
+    if (auto* page = dynamic_cast<CBasePageView*>(GetActiveView())) {
+        const PAGEPARAM& shown = page->PageParam();
+        // The high byte holds the layout's heading set once the page is built.
+        if (shown.kind == kFuturesBoardKind && (shown.param & 0x00FFFFFF) == kLayoutParam)
+            std::memcpy(&layout, shown.code, sizeof layout);
+    }
+    tabBar_.SetCurSel(layout >= 0 && layout < tabBar_.GetItemCount() ? layout : -1);
+}
+
+void CMainFrame::SetActiveView(View* view, bool notify) {
+    FrameWnd::SetActiveView(view, notify);
+    if (tabBar_.IsWindow()) MarkLayoutTab();
+}
+
 bool CMainFrame::OnQuotePageMessage(UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_LAYOUT_TAB_CLICKED) {
         ShowCustomLayout(int(wParam));

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "frame/MainFrame.h"
+#include "frame/PageTabCtrl.h"
 #include "platform/Automation.h"
 #include "platform/Dialog.h"
 #include "platform/Files.h"
@@ -57,6 +59,28 @@ TEST_F(MainFrameDialogsTest, TabBarListsTheCustomLayoutsInFileOrder) {
     WritePrivateProfileString("自定版面", "燃料油", "RY", ".\\km.cfg");
     frame->ReloadLayoutTabs();
     EXPECT_EQ(tabs.GetItemCount(), 4);
+}
+
+// The tab bar marks the layout the active pane shows, whichever way it was
+// opened, and no tab when the pane shows something else.
+TEST_F(MainFrameDialogsTest, TabBarMarksTheLayoutOfTheActivePane) {
+    CPageTabCtrl& tabs = frame->TabBar();
+    struct Step {
+        std::function<void()> act;
+        int marked;
+    };
+    const Step steps[] = {
+        {[&] { ASSERT_TRUE(frame->ExecuteCommand(ID_LAYOUT_LONDON_CRUDE)); }, 1},
+        {[&] { ASSERT_TRUE(frame->ExecuteCommand(ID_FUTURES_FIXED_LIST)); }, -1},
+        {[&] { tabs.PressAt(tabs.GetItemRect(2).Center()); }, 2},
+        {[&] { ASSERT_TRUE(frame->ShowCustomLayout(9)); }, -1},  // beyond the tabs
+        {[&] { ASSERT_TRUE(frame->ExecuteCommand(ID_LAYOUT_OWN)); }, 0},
+        {[&] { frame->ReloadLayoutTabs(); }, 0},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].act();
+        EXPECT_EQ(tabs.GetCurSel(), steps[i].marked) << "step " << i;
+    }
 }
 
 TEST_F(MainFrameDialogsTest, CodeListsAreHiddenPopupsShownOnTheStatusBar) {

@@ -154,4 +154,25 @@ TEST_F(ControlsTest, TabPressSelectsTheTabUnderThePointer) {
     EXPECT_EQ(tabs.GetItemCount(), 0);
 }
 
+// A tab control may show no tab selected; a press on the tab the toolkit
+// still keeps as current then selects it and reports the change.
+TEST_F(ControlsTest, TabsCanShowNoSelectionUntilATabIsPressed) {
+    CountingTabs tabs;
+    ASSERT_TRUE(tabs.Create(&parent, Rect{0, 0, 300, 24}, WS_CHILD | WS_VISIBLE | TCS_BOTTOM, 12));
+    for (int i = 0; i < 3; ++i) tabs.InsertItem(i, "版面" + std::to_string(i));
+    tabs.SetCurSel(1);
+    EXPECT_EQ(tabs.SetCurSel(-1), 1);
+    EXPECT_EQ(tabs.GetCurSel(), -1);
+    EXPECT_EQ(tabs.SetCurSel(5), -1);
+    EXPECT_EQ(tabs.GetCurSel(), -1) << "an index outside the tabs changes nothing";
+    const Point centre = tabs.GetItemRect(1).Center();
+    tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    EXPECT_EQ(tabs.changes, 1);
+    tabs.SetCurSel(-1);
+    tabs.DeleteAllItems();
+    tabs.InsertItem(0, "新");
+    EXPECT_EQ(tabs.GetCurSel(), 0) << "the first tab of an emptied control is selected again";
+}
+
 }  // namespace
