@@ -26,13 +26,15 @@ namespace {
 FrameWnd* g_mainFrame = nullptr;
 
 // The client area below the toolbar: the frame lays its bars and client
-// window out whenever it changes size.
+// window out when it is first shown and whenever it changes size, whatever
+// size a window manager gives it, or none.
 class FrameClientArea : public QWidget {
 public:
     explicit FrameClientArea(FrameWnd* frame) : frame_(frame) {}
 
 protected:
     void resizeEvent(QResizeEvent*) override { frame_->RecalcLayout(); }
+    void showEvent(QShowEvent*) override { frame_->RecalcLayout(); }
 
 private:
     FrameWnd* frame_;
@@ -259,8 +261,11 @@ void FrameWnd::SetClientWnd(Wnd* wnd) {
 void FrameWnd::RecalcLayout() {
     if (!frame_->area) return;
     Rect remaining{0, 0, frame_->area->width(), frame_->area->height()};
+    // A bar counts unless it was hidden itself: while the frame is not yet
+    // shown no child of it is visible, and the layout made then is the one
+    // kept when no window manager resizes the frame afterwards.
     for (ControlBar* bar : bars_)
-        if (bar->IsWindow() && bar->IsWindowVisible()) bar->DockInto(remaining);
+        if (bar->IsWindow() && !bar->Widget()->isHidden()) bar->DockInto(remaining);
     if (client_ && client_->IsWindow()) {
         remaining.Normalize();
         client_->MoveWindow(remaining, true);

@@ -206,6 +206,38 @@ TEST_F(MainFrameTest, StatusPanesHaveTheFramesWidthsAndFill) {
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(bar.GetPaneText(i), " ") << i;
 }
 
+// Without a window manager that maximises it the frame keeps the size it
+// is given; it still lays its bars out for that size when first shown and
+// again on every resize: status bar at the bottom, the tab bar standing on
+// it, the pane above reaching 2 pixels under the tabs' upper edge.
+TEST_F(MainFrameTest, ShownUnmaximisedTheFrameLaysOutItsBarsForItsSize) {
+    QWidget* area = frame->ChildContainer();
+    const auto inArea = [area](Wnd& w) {
+        const QPoint at = area->mapFromGlobal(w.Widget()->mapToGlobal(QPoint(0, 0)));
+        return Rect{at.x(), at.y(), at.x() + w.Widget()->width(), at.y() + w.Widget()->height()};
+    };
+    for (const Size size : {Size{1000, 700}, Size{760, 520}}) {
+        if (!frame->IsWindowVisible()) {
+            frame->MoveWindow(Rect{0, 0, size.cx, size.cy});
+            frame->ShowWindow(SW_SHOWNORMAL);
+        } else {
+            frame->MoveWindow(Rect{0, 0, size.cx, size.cy});
+        }
+        Application::PumpEvents(0.1);
+        ASSERT_FALSE(frame->Widget()->isMaximized());
+        ASSERT_EQ(frame->Widget()->width(), size.cx);
+        const int width = area->width(), height = area->height();
+        const Rect status = inArea(frame->StatusBar());
+        const Rect tabs = inArea(frame->TabBar());
+        ASSERT_NE(frame->GetClientWnd(), nullptr);
+        const Rect pane = inArea(*frame->GetClientWnd());
+        EXPECT_TRUE(frame->StatusBar().IsWindowVisible());
+        EXPECT_EQ(status, (Rect{0, height - frame->StatusBar().CalcHeight(), width, height})) << size.cx;
+        EXPECT_EQ(tabs, (Rect{0, status.top - 24, width, status.top})) << size.cx;
+        EXPECT_EQ(pane, (Rect{0, 0, width, tabs.top + 2})) << size.cx;
+    }
+}
+
 // A scheme chosen from the menu shows on the status bar at once: the bar is
 // repainted in the new scheme's background.
 TEST_F(MainFrameTest, ASchemeChangeRepaintsTheStatusBarInItsColours) {
