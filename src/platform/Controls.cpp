@@ -201,6 +201,9 @@ QWidget* Edit::CreateWidget(QWidget* parent) {
         auto* edit = new ControlWidget<QPlainTextEdit>(this, parent);
         edit->setReadOnly(GetStyle() & ES_READONLY);
         edit->setVerticalScrollBarPolicy((GetStyle() & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        // With a horizontal bar long lines stay whole and scroll sideways;
+        // without one they wrap at the edit's width.
+        edit->setHorizontalScrollBarPolicy((GetStyle() & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode((GetStyle() & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
         QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { Changed(); });

@@ -23,6 +23,10 @@
 #include "session/ProxyDlg.h"
 #include "session/ServerAddrDlg.h"
 
+// Last: the toolkit's keyword macros would clash with the headers above.
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
 using namespace platform;
 
 namespace {
@@ -166,6 +170,24 @@ TEST_F(SessionDialogsTest, DisclaimerShowsItsFourteenLines) {
         d.PressEscape();
     });
     EXPECT_EQ(login.DoModal(), IDCANCEL);
+}
+
+// The long lines are not wrapped or cut: the edit scrolls sideways with its
+// horizontal bar, which shows once the dialog is on the screen.
+TEST_F(SessionDialogsTest, DisclaimerScrollsItsLongLinesSideways) {
+    CDisclaimerDlg disclaimer(nullptr);
+    Automation::OnDialog(IDD_DISCLAIMER, [](Dialog& d) {
+        d.ShowWindow(SW_SHOW);
+        Application::PumpEvents(0.1);
+        auto* edit = qobject_cast<QPlainTextEdit*>(d.GetDlgItem(IDC_DISCLAIMER_TEXT)->Widget());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QScrollBar* bar = edit->horizontalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GT(bar->maximum(), 0) << "the longest line is wider than the edit";
+        d.PressEnter();
+    });
+    EXPECT_EQ(disclaimer.DoModal(), IDOK);
 }
 
 // ---- server list -----------------------------------------------------------
