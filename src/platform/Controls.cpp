@@ -216,6 +216,10 @@ QWidget* Edit::CreateWidget(QWidget* parent) {
     return edit;
 }
 
+void Edit::OnSetFocus(Wnd*) { Notify(EN_SETFOCUS); }
+
+void Edit::OnKillFocus(Wnd*) { Notify(EN_KILLFOCUS); }
+
 void Edit::SetText(const std::string& text) {
     settingText_ = true;
     if (auto* line = qobject_cast<QLineEdit*>(Widget())) line->setText(ToQString(text));

@@ -113,6 +113,9 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    // The parent hears of the focus coming and going (EN_SETFOCUS, EN_KILLFOCUS).
+    void OnSetFocus(Wnd* oldWnd) override;
+    void OnKillFocus(Wnd* newWnd) override;
 
 private:
     void Changed();

@@ -58,6 +58,7 @@ QWidget* Dialog::CreateWidget(QWidget*) {
 bool Dialog::CreateWindowFromTemplate() {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId_);
     if (!dialogTemplate) return false;
+    defaultId_ = 0;
     const int pixels = (dialogTemplate->fontPoints * 96 + 36) / 72;
     const QFont font = ToQFont(LogFont{-pixels, 0, FW_NORMAL, false, false, GB2312_CHARSET, dialogTemplate->fontFace});
     const QFontMetrics metrics(font);
@@ -214,7 +215,17 @@ void Dialog::PressEnter() {
 
 void Dialog::PressEscape() { OnCommand(MAKEWPARAM(IDCANCEL, int(BN_CLICKED)), 0); }
 
+void Dialog::SetDefID(UINT id) {
+    const UINT previous = DefaultButton();
+    defaultId_ = id;
+    // The default button wears the thicker frame.
+    if (auto* old = qobject_cast<QPushButton*>(GetDlgItem(previous) ? GetDlgItem(previous)->Widget() : nullptr))
+        old->setDefault(false);
+    if (auto* now = qobject_cast<QPushButton*>(GetDlgItem(id) ? GetDlgItem(id)->Widget() : nullptr)) now->setDefault(true);
+}
+
 UINT Dialog::DefaultButton() const {
+    if (defaultId_ != 0) return defaultId_;
     if (const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId_))
         for (const DialogItem& item : dialogTemplate->items)
             if (item.kind == DialogItemKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return item.id;

@@ -64,6 +64,10 @@ public:
     // As if the user pressed Enter or Escape in the dialog.
     void PressEnter();
     void PressEscape();
+    // The button Enter presses: the template's default push button (IDOK
+    // without one) until SetDefID names another.
+    UINT GetDefID() const { return DefaultButton(); }
+    void SetDefID(UINT id);
 
     virtual bool OnInitDialog();
     virtual void OnOK();
@@ -91,6 +95,7 @@ private:
     std::vector<std::unique_ptr<Control>> items_;
     std::map<std::pair<UINT, UINT>, std::function<void()>> notifications_;
     bool modal_ = false;
+    UINT defaultId_ = 0;   // the default button set by SetDefID, 0 for the template's
     bool placed_ = false;  // the dialog chose its own place; otherwise it opens centred on its owner
     bool ended_ = false;
     int result_ = 0;

@@ -5,6 +5,7 @@
 
 #include "frame/MainFrame.h"
 #include "platform/Codec.h"
+#include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
 #include "resource/ResourceIds.h"
 #include "tables/HeadingFields.h"
@@ -91,6 +92,8 @@ CHeadingDlg::CHeadingDlg(Wnd* parent) : Dialog(kTemplateId, parent) {
     MapCommand(kSave, [this] { OnSave(); });
     MapNotify(kSets, CBN_SELCHANGE, [this] { OnSetChanged(); });
     MapNotify(kNewName, EN_CHANGE, [this] { OnNameChanged(); });
+    // Enter in the name box adds the set.
+    MapNotify(kNewName, EN_SETFOCUS, [this] { SetDefID(kAddSet); });
     MapCommand(kAddSet, [this] { OnAddSet(); });
     MapCommand(kDeleteSet, [this] { OnDeleteSet(); });
 }
@@ -198,11 +201,22 @@ void CHeadingDlg::OnRemove() {
     SetModified(true);
 }
 
-void CHeadingDlg::StoreWidth(int entry) {
-    if (entry < 0 || entry >= entryCount_) return;
-    const std::string text = GetDlgItemText(kWidth);
-    const long width = std::strtol(text.c_str(), nullptr, 10);
-    entries_[std::size_t(entry)].charWidth = int(std::clamp(width, 0L, long(kMaxWidth)));
+// A width outside 0 to 100, or no number, is refused with the standard
+// message and the width box keeps the focus; nothing is stored then. An
+// empty box gives no width and leaves the entry's own.
+bool CHeadingDlg::StoreWidth(int entry) {
+    if (entry < 0 || entry >= entryCount_) return true;
+    if (GetDlgItemText(kWidth).find_first_not_of(' ') == std::string::npos) return true;
+    int width = 0;
+    DataExchange dx(*this, true);
+    try {
+        DDX_Text(dx, kWidth, width);
+        DDV_MinMaxInt(dx, width, 0, kMaxWidth);
+    } catch (const DataExchangeFailure&) {
+        return false;
+    }
+    entries_[std::size_t(entry)].charWidth = width;
+    return true;
 }
 
 void CHeadingDlg::ShowEntry(int entry) {
@@ -215,7 +229,11 @@ void CHeadingDlg::ShowEntry(int entry) {
 }
 
 void CHeadingDlg::OnSelectEntry() {
-    StoreWidth(currentEntry_);
+    if (!StoreWidth(currentEntry_)) {
+        // The line whose width is being corrected stays selected.
+        SetList()->SetCurSel(currentEntry_);
+        return;
+    }
     currentEntry_ = SetList()->GetCurSel();
     ShowEntry(currentEntry_);
 }
@@ -304,7 +322,7 @@ void CHeadingDlg::OnDeleteSet() {
 
 void CHeadingDlg::OnOK() {
     const int selected = SetList()->GetCurSel();
-    StoreWidth(selected >= 0 ? selected : currentEntry_);
+    if (!StoreWidth(selected >= 0 ? selected : currentEntry_)) return;
     if (modified_ && MessageBox(kChangedQuestionOnClose, {}, MB_YESNO | MB_ICONQUESTION, this) == IDYES)
         SaveSet(currentSet_);
     Dialog::OnOK();

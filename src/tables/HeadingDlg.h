@@ -61,7 +61,8 @@ private:
     void OnNameChanged();
     void OnAddSet();
     void OnDeleteSet();
-    void StoreWidth(int entry);
+    // False when the width box holds no width of 0 to 100 (the user was told).
+    bool StoreWidth(int entry);
     void ShowEntry(int entry);
     void SetModified(bool on);
     void FillSetNames();

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <string>
+
+#include "platform/Codec.h"
 #include "platform/Dialog.h"
 
 inline QString KeyText(int key) {
@@ -40,4 +43,13 @@ inline void PressKey(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::
 
 inline void PressKey(platform::Dialog& dialog, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     PressKey(FocusedWidget(dialog), key, mods);
+}
+
+// Types GBK text into the dialog's focused control, one key per character.
+inline void TypeText(platform::Dialog& dialog, const std::string& gbk) {
+    for (QChar c : QString::fromStdU16String(platform::GbkToUtf16(gbk))) {
+        QWidget* target = FocusedWidget(dialog);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
 }

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "HeadingFixture.h"
+#include "platform/Application.h"
 #include "platform/Automation.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
+#include "support/Keys.h"
 #include "tables/HeadingDlg.h"
 
 using namespace platform;
@@ -179,13 +181,63 @@ TEST_F(HeadingDlgTest, WidthOfEveryEntryIncludingTheFirstIsKept) {
         d.SetDlgItemText(CHeadingDlg::kWidth, "12");
         SelectLine(d, 1);
         EXPECT_EQ(d.GetDlgItemText(CHeadingDlg::kWidth), "9");
-        d.SetDlgItemText(CHeadingDlg::kWidth, "300");
+        d.SetDlgItemText(CHeadingDlg::kWidth, "100");
         SelectLine(d, 0);
         EXPECT_EQ(d.GetDlgItemText(CHeadingDlg::kWidth), "12");
         SelectLine(d, 1);
         EXPECT_EQ(d.GetDlgItemText(CHeadingDlg::kWidth), "100");
         d.PressEscape();
     });
+}
+
+// A width over 100 is refused with the standard range message: the line
+// stays selected, the width box keeps the focus, and OK does not close.
+TEST_F(HeadingDlgTest, AWidthOver100IsRefusedWithTheRangeMessage) {
+    WriteSettings("常用= 1 2 6\r\n");
+    const int result = Run([&](Dialog& d) {
+        SelectLine(d, 1);
+        d.SetFocusTo(CHeadingDlg::kWidth);
+        d.SetDlgItemText(CHeadingDlg::kWidth, "");
+        TypeText(d, "101");
+        SelectLine(d, 0);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(d.Item<ListBox>(CHeadingDlg::kSetFields)->GetCurSel(), 1) << "the line being corrected";
+        EXPECT_EQ(d.FocusedItem(), CHeadingDlg::kWidth);
+        PressKey(d, Qt::Key_Return);
+        EXPECT_EQ(messages.size(), 2u);
+        EXPECT_FALSE(d.Ended());
+        d.SetDlgItemText(CHeadingDlg::kWidth, "");
+        TypeText(d, "100");
+        PressKey(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "请输入一个在 0 和 100 之间的整数。");
+    EXPECT_EQ(messages[1], messages[0]);
+}
+
+// While the name box has the focus Enter adds the set typed there.
+TEST_F(HeadingDlgTest, EnterInTheNameBoxAddsTheSet) {
+    WriteSettings("常用= 1 2 6\r\n");
+    const int result = Run([&](Dialog& d) {
+        // Focus comes and goes only in a window on the screen.
+        d.ShowWindow(SW_SHOW);
+        d.Widget()->activateWindow();
+        Application::PumpEvents(0.05);
+        EXPECT_EQ(d.GetDefID(), UINT(IDOK));
+        d.SetFocusTo(CHeadingDlg::kNewName);
+        EXPECT_EQ(d.GetDefID(), CHeadingDlg::kAddSet);
+        TypeText(d, "新的");
+        EXPECT_TRUE(d.GetDlgItem(CHeadingDlg::kAddSet)->IsWindowEnabled());
+        PressKey(d, Qt::Key_Return);
+        EXPECT_FALSE(d.Ended());
+        EXPECT_EQ(d.Item<ComboBox>(CHeadingDlg::kSets)->GetCount(), 2);
+        PressKey(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(messages, std::vector<std::string>{"要添加新抬头吗?"});
+    ReloadHeadingSets();
+    EXPECT_EQ(HeadingSets().names, (std::vector<std::string>{"常用", "新的"}));
 }
 
 TEST_F(HeadingDlgTest, WithoutSettingsFileThereAreNoSets) {
