@@ -34,6 +34,8 @@ struct FileDialogCall {
     std::string filter;         // MFC-style "name|pattern|...|"
     std::string defaultExt;
     std::string initialName;
+    bool overwritePrompt = true;
+    bool hideReadOnly = false;
 };
 
 struct PopupMenuCall {

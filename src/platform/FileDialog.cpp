@@ -25,7 +25,8 @@ QString QtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> Run(bool open, const FileDialogOptions& options, Wnd* owner) {
-    FileDialogCall call{open, options.filter, options.defaultExt, options.initialName};
+    FileDialogCall call{open, options.filter, options.defaultExt, options.initialName, options.overwritePrompt,
+                        options.hideReadOnly};
     if (auto answer = Automation::FileDialog(call)) {
         if (!*answer) return std::nullopt;
         return open ? **answer : WithDefaultExtension(**answer, options.defaultExt);

@@ -15,6 +15,9 @@ struct FileDialogOptions {
     std::string defaultExt;     // without the dot
     std::string initialName;
     bool overwritePrompt = true;  // save only: ask before replacing a file
+    // No "open as read-only" choice. The toolkit's dialog never offers one,
+    // so this only states what the caller wants (and what tests see).
+    bool hideReadOnly = false;
 };
 
 // The chosen path (GBK), or nullopt when cancelled.

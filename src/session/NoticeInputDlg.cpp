@@ -1,6 +1,7 @@
 #include "session/NoticeInputDlg.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/AtomicFile.h"
 #include "platform/DataExchange.h"
@@ -16,11 +17,13 @@ namespace {
 constexpr const char* kFilter = "Text file(*.txt)|*.txt||";
 constexpr const char* kCannotOpen = " 文 件 不 能 打 开 !";
 constexpr const char* kTooLong = " 文 件 太 长 !";
+constexpr const char* kNoMemory = " 没 有 足 够 的 内 存 !";
 
 FileDialogOptions TextFileOptions() {
     FileDialogOptions options;
     options.filter = kFilter;
     options.overwritePrompt = true;
+    options.hideReadOnly = true;
     return options;
 }
 
@@ -53,7 +56,13 @@ void CNoticeInputDlg::OnLoad() {
         AfxMessageBox(kTooLong);
         return;
     }
-    std::string bytes(std::size_t(*length), '\0');
+    std::string bytes;
+    try {
+        bytes.resize(std::size_t(*length));
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kNoMemory);
+        return;
+    }
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     SetDlgItemText(IDC_NOTICE_TEXT, bytes);
 }

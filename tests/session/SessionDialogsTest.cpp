@@ -334,6 +334,32 @@ TEST_F(SessionDialogsTest, ProxyRefusesAPortThatIsNoUnsignedNumber) {
 
 // ---- notice input ----------------------------------------------------------
 
+// Both file dialogs of the notice are text-file dialogs without a read-only
+// choice, and ask before replacing a file.
+TEST_F(SessionDialogsTest, NoticeFileDialogsHideReadOnlyAndPromptToOverwrite) {
+    std::vector<FileDialogCall> calls;
+    Automation::OnFileDialog([&](const FileDialogCall& call) {
+        calls.push_back(call);
+        return std::optional<std::string>();
+    });
+    CNoticeInputDlg notice(nullptr);
+    Automation::OnDialog(IDD_NOTICE_INPUT, [](Dialog& d) {
+        d.ClickButton(IDC_NOTICE_LOAD);
+        d.ClickButton(IDC_NOTICE_SAVE);
+        d.PressEscape();
+    });
+    EXPECT_EQ(notice.DoModal(), IDCANCEL);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const FileDialogCall& call : calls) {
+        EXPECT_EQ(call.filter, "Text file(*.txt)|*.txt||");
+        EXPECT_TRUE(call.hideReadOnly);
+        EXPECT_TRUE(call.overwritePrompt);
+    }
+    EXPECT_TRUE(calls[0].open);
+    EXPECT_FALSE(calls[1].open);
+    EXPECT_TRUE(messages.empty());
+}
+
 struct NoticeFile {
     std::size_t bytes;
     const char* message;  // empty: loaded
