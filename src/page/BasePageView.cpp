@@ -34,6 +34,7 @@ constexpr int kEnsureVisibleMargin = 16;
 constexpr int kWaitCursorColumns = 5;
 constexpr UINT kWheelUpFlags = 0x151;
 constexpr UINT kWheelDownFlags = 0x149;
+constexpr UINT kFirstPaneId = 0xE900;  // the framework's first-pane identifier
 
 struct KeyCommand {
     UINT id;
@@ -507,6 +508,9 @@ void CBasePageView::OnSize(UINT type, int cx, int cy) {
     if (type == SIZE_MINIMIZED || !HasScrollSizes()) return;
     RecalcLayout();
     OnPageSize(cx, cy, true);
+    // A child window with the first-pane identifier fills the page, as the
+    // pane of a frame fills what the frame's bars leave.
+    if (Wnd* pane = GetChildWindow(kFirstPaneId)) pane->MoveWindow(Rect{0, 0, cx, cy});
 }
 
 void CBasePageView::OnKeyDown(UINT vk, UINT repeat, UINT flags) {

@@ -134,6 +134,18 @@ void Wnd::AttachWidget(QWidget* widget) {
     });
 }
 
+Wnd* Wnd::GetChildWindow(UINT id) const {
+    QWidget* container = ChildContainer();
+    if (!container) return nullptr;
+    for (QObject* object : container->children()) {
+        QVariant v = object->property(kWndProperty);
+        if (!v.isValid() || !object->isWidgetType()) continue;
+        auto* child = static_cast<Wnd*>(v.value<void*>());
+        if (child != this && child->GetDlgCtrlID() == id && child->GetParent() == this) return child;
+    }
+    return nullptr;
+}
+
 Wnd* Wnd::FromWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         QVariant v = w->property(kWndProperty);

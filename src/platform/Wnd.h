@@ -49,6 +49,8 @@ public:
     void SetOwner(Wnd* owner) { owner_ = owner; }
     // The top-level frame this window lives in, or null.
     FrameWnd* GetParentFrame() const;
+    // The direct child window with control id `id`, or null.
+    Wnd* GetChildWindow(UINT id) const;
 
     void ShowWindow(int cmd);
     bool IsWindowVisible() const;
