@@ -374,6 +374,7 @@ void CMainFrame::CreateNextPaneView() {
     SetActiveView(view);
     view->SetPageParam(&cell);
     view->OnInitialUpdate();
+    MarkLayoutTab();
     if (!AdvancePaneCycle(grid)) KillTimer(kPaneCreationTimer);
 }
 
