@@ -33,13 +33,7 @@ std::int32_t Pow10(int n) {
     return p;
 }
 
-// An index of a stock group has no order book: its market byte is the group's own.
-bool IsStockIndex(std::uint8_t market) { return market == Universe::kShanghai || market == Universe::kShenzhen; }
-
-bool IsStock(std::uint8_t market) {
-    const std::uint8_t group = market & 0xF0;
-    return (group == Universe::kShanghai || group == Universe::kShenzhen) && !IsStockIndex(market);
-}
+bool IsStock(std::uint8_t market) { return Universe::IsStockMarket(market) && !Universe::IsStockIndex(market); }
 
 }  // namespace
 
@@ -116,7 +110,7 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
 
     const std::int32_t typical = std::max<std::int32_t>(1, c.averageVolume / 400);
     std::int32_t volume = 1 + static_cast<std::int32_t>((draw >> 16) % static_cast<std::uint64_t>(typical));
-    if (IsStock(c.market) || IsStockIndex(c.market)) volume *= 100;
+    if (Universe::IsStockMarket(c.market)) volume *= 100;
     q.curVol = volume;
     q.volume += volume;
     q.amount += static_cast<std::int64_t>(volume) * std::abs(price) / Pow10(c.decimals);
@@ -143,7 +137,7 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
 void PriceModel::QuoteBook(std::size_t index, std::uint64_t draw) {
     const Instrument& c = m_universe.Contracts()[index];
     Quote& q = m_quotes[index];
-    if (IsStockIndex(c.market)) return;
+    if (Universe::IsStockIndex(c.market)) return;
     const std::int32_t unit = std::max<std::int32_t>(1, std::abs(q.last) / 4000);
     const std::int32_t below = unit * static_cast<std::int32_t>(draw % 2);
     const std::int32_t above = unit * (1 + static_cast<std::int32_t>((draw >> 1) % 2));

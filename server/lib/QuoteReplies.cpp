@@ -19,13 +19,8 @@ std::int32_t Clamp32(std::int64_t v) {
 
 std::string KeyText(const CONTRACTKEY& key) { return std::string(reinterpret_cast<const char*>(&key), kKeySize); }
 
-bool IsStockGroup(std::uint8_t market) {
-    const std::uint8_t group = market & 0xF0;
-    return group == Universe::kShanghai || group == Universe::kShenzhen;
-}
-
 // Stocks trade in lots of 100 shares; everything else in single units.
-std::int16_t LotOf(const Instrument& c) { return IsStockGroup(c.market) ? 100 : 1; }
+std::int16_t LotOf(const Instrument& c) { return Universe::IsStockMarket(c.market) ? 100 : 1; }
 
 // The minute index within the contract's trading day (0 = first minute).
 std::int16_t MinuteIndex(const Sessions& s, std::time_t when) {
@@ -180,7 +175,7 @@ QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, co
     e.amount = futures ? static_cast<std::int32_t>(q.time) : Clamp32(q.amount);
     PutDepth(e, q);
     e.lot = LotOf(c);
-    if (c.market == Universe::kShanghai || c.market == Universe::kShenzhen) PutRisingFalling(e, c.market, universe, prices);
+    if (Universe::IsStockIndex(c.market)) PutRisingFalling(e, c.market, universe, prices);
     return e;
 }
 

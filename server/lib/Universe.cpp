@@ -326,6 +326,11 @@ const std::array<StockBoard, 4>& Universe::Boards(std::uint8_t group) const {
 
 Sessions Universe::StockSessions() { return {570, 690, 780, 900}; }
 
+bool Universe::IsStockMarket(std::uint8_t market) {
+    const std::uint8_t group = market & 0xF0, board = market & 0x0F;
+    return (group == kShanghai || group == kShenzhen) && board < 4;
+}
+
 std::size_t Universe::GroupSize(std::uint8_t group) const {
     const auto& boards = Boards(group);
     return boards[3].first + boards[3].count - boards[0].first;

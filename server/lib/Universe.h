@@ -77,6 +77,12 @@ public:
     // The four boards of group 0x10 or 0x20.
     const std::array<StockBoard, 4>& Boards(std::uint8_t group) const;
     static Sessions StockSessions();
+    // The boards 0 to 3 of the two stock groups: only these trade in lots of
+    // 100. A market byte such as 0x15 shares a group's high nibble but is no
+    // stock board, so the whole byte is tested.
+    static bool IsStockMarket(std::uint8_t market);
+    // Board 0 of a stock group: its indexes, which have no order book.
+    static bool IsStockIndex(std::uint8_t market) { return market == kShanghai || market == kShenzhen; }
     std::size_t GroupFirst(std::uint8_t group) const { return Boards(group)[0].first; }
     std::size_t GroupSize(std::uint8_t group) const;
     // When this contract list was made: local midnight of the trade day.

@@ -89,6 +89,37 @@ TEST(QuoteReplies, StandardKeysAnswerInKeyOrderAndUnknownKeysKeepTheirRow) {
     EXPECT_EQ(int(row(2).volume), prices.At(stock).volume);
 }
 
+TEST(QuoteReplies, OnlyTheStockBoardsTradeInLots) {
+    const std::time_t evening = *qs::ParseClock("2026-12-18T20:00:00");  // the metals trade
+    const qs::Universe u(1, evening);
+    const qs::PriceModel prices(u, 1, evening);
+    struct Case {
+        std::size_t contract;
+        int lot;
+    };
+    const Case cases[] = {
+        {u.Boards(0x10)[0].first, 100}, {u.Boards(0x10)[1].first, 100}, {u.Boards(0x20)[2].first, 100},
+        {u.Boards(0x20)[3].first, 100}, {196, 1},  // 0x15: the metals share the high nibble 1 only
+        {224, 1},                        {kBrent, 1}, {0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(int(qs::MakeQuoteData(c.contract, 0, u, prices).lot), c.lot) << c.contract;
+        EXPECT_EQ(int(qs::MakeQuotePush(c.contract, 0, false, u, prices).lot), c.lot) << c.contract;
+        EXPECT_EQ(int(qs::MakeQuotePush(c.contract, 0, true, u, prices).lot), c.lot) << c.contract;
+    }
+    // A metal trades a few units at a time, not hundreds: what the futures
+    // fill shows as plain volume is what the push shows divided by its lot.
+    int traded = 0;
+    for (std::size_t i = qs::Universe::kMetalsFirst; i < qs::Universe::kMetalsFirst + qs::Universe::kMetalsCount; ++i) {
+        const auto& q = prices.At(i);
+        if (q.volume == 0) continue;
+        ++traded;
+        EXPECT_LT(q.curVol, 100) << i;
+        EXPECT_EQ(int(qs::MakeFuturesQuoteData(i, u, prices).volume), int(qs::MakeQuotePush(i, 0, true, u, prices).volume));
+    }
+    EXPECT_GT(traded, 20);
+}
+
 TEST(QuoteReplies, IndexKeysNameThePositionAndAWrongMarketReadsAsAStandardKey) {
     const qs::Universe u(1, *qs::ParseClock("2026-12-18T10:30:00"));
     const qs::ContractKeys keys(u);
