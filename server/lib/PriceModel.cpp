@@ -45,11 +45,14 @@ PriceModel::PriceModel(const Universe& universe, std::uint32_t seed, std::time_t
     for (std::size_t i = 0; i < contracts.size(); ++i) {
         const Instrument& c = contracts[i];
         Quote& q = m_quotes[i];
-        const std::int32_t reach = std::max<std::int32_t>(1, std::abs(c.referencePrice) / 300);
         q.prevClose = c.referencePrice;
-        // Spot assessments settle too: their previous assessment is the reference.
-        q.prevSettle = c.referencePrice + static_cast<std::int32_t>(Draw(i, 0, 7) % (2 * reach + 1)) - reach;
+        // Only futures settle apart from their close; spot assessments, indexes
+        // and stocks have no settlement, so theirs is the previous close and a
+        // change against it matches the previous-close column.
+        q.prevSettle = c.referencePrice;
         if (IsFutures(i)) {
+            const std::int32_t reach = std::max<std::int32_t>(1, std::abs(c.referencePrice) / 300);
+            q.prevSettle += static_cast<std::int32_t>(Draw(i, 0, 7) % (2 * reach + 1)) - reach;
             q.prevOpenInt = std::max(100, c.averageVolume) * (2 + static_cast<std::int32_t>(Draw(i, 0, 8) % 4));
             q.openInt = q.prevOpenInt;
         }

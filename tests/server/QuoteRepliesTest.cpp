@@ -120,6 +120,27 @@ TEST(QuoteReplies, OnlyTheStockBoardsTradeInLots) {
     EXPECT_GT(traded, 20);
 }
 
+TEST(QuoteReplies, WithoutASettlementThePreviousSettlementIsThePreviousClose) {
+    const std::time_t clock = *qs::ParseClock("2026-12-18T10:30:00");
+    const qs::Universe u(1, clock);
+    const qs::PriceModel prices(u, 1, clock);
+    int spot = 0, futuresApart = 0;
+    for (std::size_t i = 0; i < u.Contracts().size(); ++i) {
+        const QHQUOTEDATA row = qs::MakeFuturesQuoteData(i, u, prices);
+        const QHPUSHEXT ext = qs::MakeFuturesPushExt(i, u, prices);
+        ASSERT_EQ(int(row.prevClose), u.Contracts()[i].referencePrice) << i;
+        if (u.Contracts()[i].flags == '1') {
+            futuresApart += row.prevSettle != row.prevClose ? 1 : 0;
+            continue;
+        }
+        ++spot;
+        EXPECT_EQ(int(row.prevSettle), int(row.prevClose)) << "spot, index or stock " << u.Contracts()[i].code;
+        EXPECT_EQ(int(ext.prevSettle), int(ext.prevClose)) << i;
+    }
+    EXPECT_GT(spot, 3000);
+    EXPECT_GT(futuresApart, 100) << "futures still settle apart from their close";
+}
+
 TEST(QuoteReplies, IndexKeysNameThePositionAndAWrongMarketReadsAsAStandardKey) {
     const qs::Universe u(1, *qs::ParseClock("2026-12-18T10:30:00"));
     const qs::ContractKeys keys(u);
