@@ -44,16 +44,19 @@ struct BoardSpec {
 // Boards 0 to 3: indexes, A shares, B shares, funds.
 const BoardSpec kShanghaiBoards[] = {
     {10, "000001", 0, 0, 2}, {1100, "600000", 3, 60, 2}, {50, "900901", 0, 3, 3}, {60, "500001", 1, 2, 2}};
+// Shenzhen codes have four characters (the key blank-pads them to six).
 const BoardSpec kShenzhenBoards[] = {
-    {10, "399001", 0, 0, 2}, {1500, "000001", 3, 60, 2}, {56, "200011", 0, 3, 3}, {90, "184688", 1, 2, 2}};
-const char* const kShenzhenIndexCodes[] = {"399001", "399002", "399003", "399106", "399107",
-                                           "399108", "399110", "399120", "399130", "399004"};
+    {10, "9001", 0, 0, 2}, {1500, "0001", 3, 60, 2}, {56, "2011", 0, 3, 3}, {90, "4688", 1, 2, 2}};
+const char* const kShenzhenIndexCodes[] = {"9001", "9002", "9003", "9106", "9107",
+                                           "9108", "9110", "9120", "9130", "9004"};
 constexpr int kShanghaiIndexLevels[] = {3000, 3150, 300, 2600, 2400, 2200, 2500, 2800, 9000, 5000};
 constexpr int kShenzhenIndexLevels[] = {11000, 10500, 6000, 1900, 2000, 1100, 1700, 1500, 1800, 4500};
 
+// The code i places after first, with as many digits as first has.
 std::string CountedCode(const char* first, std::size_t i) {
     char code[8];
-    std::snprintf(code, sizeof code, "%06ld", std::strtol(first, nullptr, 10) + static_cast<long>(i));
+    std::snprintf(code, sizeof code, "%0*ld", static_cast<int>(std::strlen(first)),
+                  std::strtol(first, nullptr, 10) + static_cast<long>(i));
     return code;
 }
 
@@ -133,7 +136,7 @@ void Universe::BuildSpot() {
             Instrument c;
             c.exchange = static_cast<std::int8_t>(family.exchange);
             c.market = m_exchanges[family.exchange].market;
-            c.code = std::string(family.codePrefix) + CountedCode("0001", n++).substr(2);
+            c.code = std::string(family.codePrefix) + CountedCode("0001", n++);
             c.name = member.name;
             c.pinyin = member.pinyin;
             c.abbreviation = c.pinyin.substr(0, 4);

@@ -89,6 +89,28 @@ TEST(QuoteReplies, StandardKeysAnswerInKeyOrderAndUnknownKeysKeepTheirRow) {
     EXPECT_EQ(int(row(2).volume), prices.At(stock).volume);
 }
 
+TEST(QuoteReplies, AShenzhenKeyIsItsFourCharacterCodeBlankPadded) {
+    const qs::Universe u(1, *qs::ParseClock("2026-12-18T10:30:00"));
+    const qs::ContractKeys keys(u);
+    struct Case {
+        std::uint8_t market;
+        const char* code;  // as the terminal writes the key's six characters
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {0x21, "0001  ", u.Boards(0x20)[1].first},
+        {0x20, "9001  ", u.Boards(0x20)[0].first},
+        {0x21, "000001", qs::Connection::kNoContract},  // six digits name no Shenzhen stock
+        {0x10, "000001", u.Boards(0x10)[0].first},
+    };
+    for (const Case& c : cases) {
+        CONTRACTKEY key;
+        key.market = c.market;
+        std::memcpy(key.code, c.code, 6);
+        EXPECT_EQ(keys.Find(key).value_or(qs::Connection::kNoContract), c.expected) << c.code;
+    }
+}
+
 TEST(QuoteReplies, OnlyTheStockBoardsTradeInLots) {
     const std::time_t evening = *qs::ParseClock("2026-12-18T20:00:00");  // the metals trade
     const qs::Universe u(1, evening);

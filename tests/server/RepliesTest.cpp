@@ -67,7 +67,7 @@ TEST(Replies, InitialDataListsGroup0x20FirstWithTheClocksTradeDate) {
     const auto firstShanghai = r.Record<MARKETCODERECORD>(462 + sz * 28);
     ASSERT_TRUE(firstRecord && firstShanghai);
     EXPECT_EQ(firstRecord->key.market, 0x20);
-    EXPECT_EQ(std::string(firstRecord->key.code, 6), "399001");
+    EXPECT_EQ(std::string(firstRecord->key.code, 6), "9001  ") << "a Shenzhen code of four characters, blank-padded";
     EXPECT_EQ(firstShanghai->key.market, 0x10);
     EXPECT_EQ(std::string(firstShanghai->name, 8), "上证指数");
 }

@@ -52,6 +52,30 @@ TEST(Universe, StockBoardsAndIndexPositions) {
     EXPECT_EQ(c[u.GroupFirst(0x20) + 9].name, "深证100");
 }
 
+TEST(Universe, ShenzhenCodesHaveFourCharactersAndShanghaiCodesSix) {
+    const auto& u = TheUniverse();
+    struct Case {
+        std::uint8_t group;
+        std::size_t length;
+        const char* firstCodes[4];  // board 0 to 3
+    };
+    for (const Case& k : {Case{0x10, 6, {"000001", "600000", "900901", "500001"}},
+                          Case{0x20, 4, {"9001", "0001", "2011", "4688"}}}) {
+        for (std::size_t b = 0; b < 4; ++b)
+            EXPECT_EQ(u.Contracts()[u.Boards(k.group)[b].first].code, k.firstCodes[b]) << int(k.group) << " board " << b;
+        for (std::size_t i = u.GroupFirst(k.group); i < u.GroupFirst(k.group) + u.GroupSize(k.group); ++i) {
+            const auto& c = u.Contracts()[i];
+            ASSERT_EQ(c.code.size(), k.length) << c.code;
+            // The key still holds six characters: the code blank-padded.
+            const MARKETCODERECORD m = u.MarketCodeRecord(i);
+            const CODERECORD r = u.CodeRecord(i);
+            EXPECT_EQ(std::string(m.key.code, 6), (c.code + "  ").substr(0, 6)) << c.code;
+            EXPECT_EQ(std::string(r.code, 6), std::string(m.key.code, 6)) << c.code;
+        }
+    }
+    EXPECT_EQ(u.Contracts()[0].code.size(), 6u) << "spot codes keep their six characters";
+}
+
 TEST(Universe, ContractsFitTheirRecordsAndKeysAreUnique) {
     const auto& u = TheUniverse();
     ASSERT_GT(u.Contracts().size(), 3108u);
