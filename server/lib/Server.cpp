@@ -20,6 +20,9 @@ namespace qs {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
+// What one connection may send per poll round before the others get theirs:
+// a client that floods bytes is read in turns, not until it pauses.
+constexpr std::size_t kReadBudget = 16 * kReadChunk;
 
 struct Credentials {
     std::string name;
@@ -158,15 +161,17 @@ void Server::Accept() {
 
 bool Server::Receive(Connection& connection) {
     std::uint8_t buffer[kReadChunk];
-    for (;;) {
+    for (std::size_t taken = 0; taken < kReadBudget;) {
         const ssize_t n = ::recv(connection.Fd(), buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
         if (n == 0) return false;
+        taken += static_cast<std::size_t>(n);
         connection.Reader().Feed({buffer, static_cast<std::size_t>(n)}, [&](std::vector<std::uint8_t>&& payload) {
             OnMessage(connection, std::move(payload));
         });
     }
+    return true;  // the rest waits for the next round
 }
 
 void Server::OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload) {
