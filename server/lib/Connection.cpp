@@ -33,6 +33,7 @@ Connection::~Connection() {
 }
 
 void Connection::Queue(std::vector<std::uint8_t> bytes, std::int64_t nowMs) {
+    m_queuedBytes += bytes.size();
     m_out.push_back({nowMs + m_faults.delayMs, std::move(bytes), 0});
     m_lastQueuedMs = nowMs;
 }
@@ -66,10 +67,26 @@ bool Connection::Flush(std::int64_t nowMs) {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
             if (n <= 0) return false;
             p.written += static_cast<std::size_t>(n);
+            m_queuedBytes -= static_cast<std::size_t>(n);
         }
         m_out.pop_front();
     }
     return true;
+}
+
+void Connection::Abort() {
+    m_out.clear();
+    m_queuedBytes = 0;
+    m_closing = true;
+}
+
+bool Connection::StuckOverQueue(std::size_t cap, std::int64_t graceMs, std::int64_t nowMs) {
+    if (m_queuedBytes <= cap) {
+        m_overQueueSinceMs = -1;
+        return false;
+    }
+    if (m_overQueueSinceMs < 0) m_overQueueSinceMs = nowMs;
+    return nowMs - m_overQueueSinceMs > graceMs;
 }
 
 }  // namespace qs

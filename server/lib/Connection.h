@@ -57,7 +57,15 @@ public:
     // Writes what is due; false when the peer is gone.
     bool Flush(std::int64_t nowMs);
     void CloseAfterFlush() { m_closing = true; }
+    // Drops what is queued and closes at once: the peer does not read.
+    void Abort();
     bool Finished() const { return m_closing && m_out.empty(); }
+    // Bytes queued and not yet written.
+    std::size_t QueuedBytes() const { return m_queuedBytes; }
+    // Whether the queue has stayed above cap for longer than graceMs; call
+    // after every flush, so the time over the cap is measured from the first
+    // flush that left it there.
+    bool StuckOverQueue(std::size_t cap, std::int64_t graceMs, std::int64_t nowMs);
     bool Closing() const { return m_closing; }
     std::int64_t LastQueuedMs() const { return m_lastQueuedMs; }
     std::uint64_t MessagesSent() const { return m_messages; }
@@ -76,6 +84,8 @@ private:
     Session m_session;
     std::deque<Pending> m_out;
     bool m_closing = false;
+    std::size_t m_queuedBytes = 0;
+    std::int64_t m_overQueueSinceMs = -1;  // -1 while the queue is within its cap
     std::int64_t m_lastQueuedMs = 0;
     std::uint64_t m_messages = 0;
 };

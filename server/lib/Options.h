@@ -30,6 +30,12 @@ struct Options {
     bool manualClock = false;  // tests step the clock with Advance
     bool fastHashing = false;  // libsodium's minimum limits, for tests only
     int keepAliveSeconds = 15;
+    // A client's output queue: pushes wait while it holds more than this;
+    // a client whose queue stays above it for overQueueMs (clock time), or
+    // grows past twice it, is closed. Far above the largest reply (the
+    // contract list, about 200 KB), so only a client that stopped reading meets it.
+    std::size_t maxQueuedBytes = 4u << 20;
+    int overQueueMs = 10000;
     Faults faults;
 };
 

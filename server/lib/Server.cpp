@@ -100,12 +100,21 @@ void Server::RunPushers() {
     const std::int64_t now = m_clock.NowMs();
     for (const auto& c : m_connections) {
         if (!c->GetSession().loggedIn || c->Closing()) continue;
+        // A client that does not read gets no more pushes until it does; its
+        // subscriptions catch up then with what changed meanwhile.
+        if (c->QueuedBytes() > m_options.maxQueuedBytes) continue;
         for (const Pusher& pusher : m_pushers) pusher(*this, *c, now);
     }
 }
 
 void Server::Reply(Connection& connection, const std::vector<std::uint8_t>& payload) {
     connection.SendMessage(payload, m_clock.NowMs());
+}
+
+std::size_t Server::QueuedBytes() const {
+    std::size_t n = 0;
+    for (const auto& c : m_connections) n += c->QueuedBytes();
+    return n;
 }
 
 std::size_t Server::LoggedInCount() const {
@@ -144,8 +153,9 @@ void Server::Poll(int timeoutMs) {
     RunPushers();
     SendKeepAlives();
     const std::int64_t later = m_clock.NowMs();
-    std::erase_if(m_connections, [later](const std::unique_ptr<Connection>& c) {
-        return !c->Flush(later) || c->Finished();
+    std::erase_if(m_connections, [this, later](const std::unique_ptr<Connection>& c) {
+        return !c->Flush(later) || c->Finished() ||
+               c->StuckOverQueue(m_options.maxQueuedBytes, m_options.overQueueMs, later);
     });
 }
 
@@ -177,6 +187,11 @@ bool Server::Receive(Connection& connection) {
 void Server::OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload) {
     const ByteReader reader(payload);
     if (connection.Closing()) return;
+    // A client that asks and never reads would have its answers pile up here.
+    if (connection.QueuedBytes() > 2 * m_options.maxQueuedBytes) {
+        connection.Abort();
+        return;
+    }
     if (!connection.GetSession().loggedIn) {
         OnLogin(connection, reader);
         return;

@@ -58,6 +58,8 @@ public:
     UserStore& Users() { return m_users; }
     const Options& GetOptions() const { return m_options; }
     std::size_t ConnectionCount() const { return m_connections.size(); }
+    // Bytes waiting in every client's output queue.
+    std::size_t QueuedBytes() const;
     std::size_t LoggedInCount() const;
 
     static constexpr const char* kRefused = "用户名或密码错误";

@@ -1,4 +1,5 @@
-// One client cannot stop the server for the others by flooding it with bytes.
+// One client cannot stop the server for the others: not by flooding it with
+// bytes, not by never reading what it asked for.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -6,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
+#include "QuoteReplies.h"
 #include "Replies.h"
 #include "ServerFixture.h"
+#include "session/ByteWriter.h"
 
 namespace {
 
@@ -27,6 +31,28 @@ long long TimeReply(TestClient& client, std::uint16_t requestType, std::uint16_t
         if (TypeOf(*payload) == replyType)
             return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     }
+}
+
+// A quote request of count stock keys for the pane (row, column).
+std::vector<std::uint8_t> StockRequest(const qs::Universe& u, std::uint8_t row, std::uint8_t column, std::size_t count) {
+    REQUESTHEAD head;
+    head.type = qs::kQuoteRequest;
+    head.sequence = 40;
+    head.count = static_cast<std::uint16_t>(count);
+    head.paneRow = row;
+    head.paneColumn = column;
+    head.pageId = 3;
+    ByteWriter out;
+    out.Record(head);
+    const std::size_t first = u.Boards(0x10)[1].first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& c = u.Contracts()[first + i];
+        CONTRACTKEY key;
+        key.market = c.market;
+        std::memcpy(key.code, c.code.data(), c.code.size());
+        out.Record(key);
+    }
+    return out.Take();
 }
 
 }  // namespace
@@ -62,4 +88,58 @@ TEST_F(ServerFixture, AClientThatFloodsBytesDoesNotStarveTheOthers) {
     flooder.join();
     ::close(flood);
     EXPECT_GT(sent.load(), 1 << 20) << "the flood kept going meanwhile";
+}
+
+TEST_F(ServerFixture, AClientThatNeverReadsIsCappedAndThenClosed) {
+    options.maxQueuedBytes = 1 << 20;  // above what the 300 replies take
+    options.overQueueMs = 5000;
+    StartServer();
+    const qs::Universe universe(options.seed, options.clockStart);
+    auto reader = LoggedIn(kSecondUser);
+    ASSERT_TRUE(reader->SendRequest(StockRequest(universe, 0, 0, 20)));
+    auto sleeper = LoggedIn();
+    // 300 subscriptions of 40 stocks each; their pushes are about 1 MB a second.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(sleeper->SendRequest(StockRequest(universe, std::uint8_t(i / 20), std::uint8_t(i % 20), 40)));
+    SettleServer();
+    std::size_t most = 0;
+    bool closed = false;
+    int pushesRead = 0;
+    for (int second = 0; second < 40 && !closed; ++second) {
+        server->GetClock().Advance(1);
+        SettleServer();
+        server->Call([&](qs::Server& s) {
+            most = std::max(most, s.QueuedBytes());
+            closed = s.ConnectionCount() == 1;
+        });
+        while (reader->HasPending()) {
+            const auto m = reader->Read(100);
+            pushesRead += m && !m->keepAlive && TypeOf(m->payload) == qs::kQuotePush ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(closed) << "the connection that stopped reading is closed";
+    // Over the cap pushes wait; what was queued before it stays, one round of pushes at most.
+    EXPECT_LT(most, 2 * options.maxQueuedBytes) << most;
+    EXPECT_GT(pushesRead, 10) << "the client that reads is served all along";
+    EXPECT_TRUE(sleeper->WaitClosed(20000));
+}
+
+TEST_F(ServerFixture, AClientThatAsksAndNeverReadsIsClosedAtTwiceTheCap) {
+    options.maxQueuedBytes = 256 * 1024;
+    options.overQueueMs = 3600 * 1000;  // only the hard limit can act here
+    StartServer();
+    auto sleeper = LoggedIn();
+    auto request = BuildStandardRequest(qs::kContractList, 1, 0);
+    request.resize(sizeof(REQUESTHEAD) + 4, 0);  // stamp 0: the whole list, about 160 KB each time
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(sleeper->SendRequest(request));
+    std::size_t most = 0, connections = 1;
+    for (int i = 0; i < 100 && connections != 0; ++i) {
+        SettleServer();
+        server->Call([&](qs::Server& s) {
+            most = std::max(most, s.QueuedBytes());
+            connections = s.ConnectionCount();
+        });
+    }
+    EXPECT_EQ(connections, 0u);
+    EXPECT_LT(most, 2 * options.maxQueuedBytes + 200 * 1024) << most;
 }
