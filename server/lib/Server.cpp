@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -23,6 +24,12 @@ constexpr std::size_t kReadChunk = 4096;
 // What one connection may send per poll round before the others get theirs:
 // a client that floods bytes is read in turns, not until it pauses.
 constexpr std::size_t kReadBudget = 16 * kReadChunk;
+// Out of file descriptors, the waiting connection cannot be taken; the
+// listener stays readable, so it is left alone this long (or until a
+// connection closes) instead of being polled in a busy loop.
+constexpr auto kAcceptPause = std::chrono::milliseconds(500);
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 struct Credentials {
     std::string name;
@@ -136,7 +143,8 @@ void Server::Poll(int timeoutMs) {
     if (m_listener < 0) return;
     m_prices.AdvanceTo(m_clock.Now());
     std::vector<pollfd> fds;
-    fds.push_back({m_listener, POLLIN, 0});
+    const bool accepting = std::chrono::steady_clock::now() >= m_acceptPausedUntil;
+    fds.push_back({m_listener, static_cast<short>(accepting ? POLLIN : 0), 0});
     const std::int64_t now = m_clock.NowMs();
     for (const auto& c : m_connections)
         fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasDueOutput(now) ? POLLOUT : 0)), 0});
@@ -153,15 +161,20 @@ void Server::Poll(int timeoutMs) {
     RunPushers();
     SendKeepAlives();
     const std::int64_t later = m_clock.NowMs();
+    const std::size_t before = m_connections.size();
     std::erase_if(m_connections, [this, later](const std::unique_ptr<Connection>& c) {
         return !c->Flush(later) || c->Finished() ||
                c->StuckOverQueue(m_options.maxQueuedBytes, m_options.overQueueMs, later);
     });
+    // Descriptors were freed: a connection waiting to be accepted may fit now.
+    if (m_connections.size() < before) m_acceptPausedUntil = {};
 }
 
 void Server::Accept() {
     for (;;) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && (errno == EINTR || errno == ECONNABORTED)) continue;
+        if (fd < 0 && OutOfDescriptors(errno)) m_acceptPausedUntil = std::chrono::steady_clock::now() + kAcceptPause;
         if (fd < 0) return;
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);

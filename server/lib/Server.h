@@ -11,6 +11,7 @@
 //
 // For tests that drive a client from their own thread, see ServerThread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,7 @@ private:
     PriceModel m_prices;
     UserStore m_users;
     int m_listener = -1;
+    std::chrono::steady_clock::time_point m_acceptPausedUntil{};
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::unordered_map<std::uint16_t, Handler> m_handlers;
     std::vector<Pusher> m_pushers;

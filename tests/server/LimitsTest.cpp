@@ -1,13 +1,18 @@
 // One client cannot stop the server for the others: not by flooding it with
-// bytes, not by never reading what it asked for.
+// bytes, not by never reading what it asked for, not by using up the file
+// descriptors.
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "QuoteReplies.h"
@@ -53,6 +58,20 @@ std::vector<std::uint8_t> StockRequest(const qs::Universe& u, std::uint8_t row, 
         out.Record(key);
     }
     return out.Take();
+}
+
+int OpenDescriptors() {
+    int n = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    while (dir && ::readdir(dir)) ++n;
+    if (dir) ::closedir(dir);
+    return n;
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -142,4 +161,33 @@ TEST_F(ServerFixture, AClientThatAsksAndNeverReadsIsClosedAtTwiceTheCap) {
     }
     EXPECT_EQ(connections, 0u);
     EXPECT_LT(most, 2 * options.maxQueuedBytes + 200 * 1024) << most;
+}
+
+TEST_F(ServerFixture, OutOfDescriptorsTheServerPausesAcceptingAndGoesOnServing) {
+    StartServer();
+    auto served = LoggedIn();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(OpenDescriptors() + 64);
+    ASSERT_LT(low.rlim_cur, saved.rlim_cur);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> dummies;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) dummies.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    ::close(dummies.back());  // room for the client's own socket, none for the server's side
+    dummies.pop_back();
+    auto waiting = Connect();  // the kernel completes it; the server cannot accept it
+
+    const double cpuBefore = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    EXPECT_LT(cpu, 0.4) << "the server spins on a listener it cannot accept from";
+    const long long ms = TimeReply(*served, qs::kServerBlock, qs::kServerBlock);
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 2000) << "the connections it has are served";
+
+    for (int fd : dummies) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(waiting->Login(kSecondUser, kPassword)) << "accepting resumes once descriptors are free";
 }
