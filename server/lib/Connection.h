@@ -31,6 +31,12 @@ public:
         bool loggedIn = false;
         std::string user;
         std::vector<Subscription> subscriptions;  // 0x5000 clears them
+        // A login whose password is being checked: its ticket with the
+        // verifier (0: none), the name it gave, and what the client sent
+        // meanwhile, answered in order once the check is done.
+        std::uint64_t pendingCheck = 0;
+        std::string pendingUser;
+        std::deque<std::vector<std::uint8_t>> held;
 
         // Replaces what the pane asked for before: everything of another page
         // there, and the same request type of the same page.

@@ -36,6 +36,8 @@ struct Options {
     // contract list, about 200 KB), so only a client that stopped reading meets it.
     std::size_t maxQueuedBytes = 4u << 20;
     int overQueueMs = 10000;
+    // Threads that check login passwords (0: the default, never more than the cores).
+    std::size_t verifyThreads = 0;
     Faults faults;
 };
 

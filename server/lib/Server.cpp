@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "Replies.h"
 #include "session/Framing.h"
@@ -71,6 +73,7 @@ Server::Server(const Options& options)
 }
 
 Server::~Server() {
+    m_verifier.reset();  // waits for the checks that run
     m_connections.clear();
     if (m_listener >= 0) ::close(m_listener);
 }
@@ -84,6 +87,8 @@ bool Server::Start(std::string* error) {
     };
     std::string loadError;
     if (!m_users.Load(m_options.usersFile, &loadError)) return fail(loadError);
+    m_verifier = std::make_unique<PasswordVerifier>(m_options.verifyThreads);
+    if (!m_verifier->Ready()) return fail(std::string("no event descriptor: ") + std::strerror(errno));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(m_options.port);
@@ -124,6 +129,12 @@ std::size_t Server::QueuedBytes() const {
     return n;
 }
 
+std::size_t Server::PendingChecks() const {
+    std::size_t n = 0;
+    for (const auto& c : m_connections) n += c->GetSession().pendingCheck != 0 ? 1 : 0;
+    return n;
+}
+
 std::size_t Server::LoggedInCount() const {
     std::size_t n = 0;
     for (const auto& c : m_connections) n += c->GetSession().loggedIn ? 1 : 0;
@@ -145,18 +156,28 @@ void Server::Poll(int timeoutMs) {
     std::vector<pollfd> fds;
     const bool accepting = std::chrono::steady_clock::now() >= m_acceptPausedUntil;
     fds.push_back({m_listener, static_cast<short>(accepting ? POLLIN : 0), 0});
+    fds.push_back({m_verifier->WakeFd(), POLLIN, 0});
+    constexpr std::size_t kFirstConnection = 2;
     const std::int64_t now = m_clock.NowMs();
-    for (const auto& c : m_connections)
-        fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasDueOutput(now) ? POLLOUT : 0)), 0});
+    for (const auto& c : m_connections) {
+        // What a client sends while its password is checked waits in the socket.
+        const short in = c->GetSession().pendingCheck != 0 ? 0 : POLLIN;
+        fds.push_back({c->Fd(), static_cast<short>(in | (c->HasDueOutput(now) ? POLLOUT : 0)), 0});
+    }
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) return;
     if (fds[0].revents & POLLIN) Accept();
     // Connections accepted just now have no entry in fds; they are read next time.
-    const std::size_t polled = fds.size() - 1;
+    const std::size_t polled = fds.size() - kFirstConnection;
     for (std::size_t i = 0; i < polled && i < m_connections.size(); ++i) {
         Connection& c = *m_connections[i];
-        const short events = fds[i + 1].revents;
+        const short events = fds[i + kFirstConnection].revents;
+        if (c.GetSession().pendingCheck != 0) {
+            if (events & (POLLHUP | POLLERR)) c.Abort();  // gone; its check's result is dropped
+            continue;
+        }
         if ((events & (POLLIN | POLLHUP | POLLERR)) && !Receive(c)) c.CloseAfterFlush();
     }
+    if (fds[1].revents & POLLIN) TakeCheckedLogins();
     m_prices.AdvanceTo(m_clock.Now());
     RunPushers();
     SendKeepAlives();
@@ -193,11 +214,16 @@ bool Server::Receive(Connection& connection) {
         connection.Reader().Feed({buffer, static_cast<std::size_t>(n)}, [&](std::vector<std::uint8_t>&& payload) {
             OnMessage(connection, std::move(payload));
         });
+        if (connection.GetSession().pendingCheck != 0) break;  // the rest is read once the check is done
     }
     return true;  // the rest waits for the next round
 }
 
 void Server::OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload) {
+    if (connection.GetSession().pendingCheck != 0) {
+        connection.GetSession().held.push_back(std::move(payload));
+        return;
+    }
     const ByteReader reader(payload);
     if (connection.Closing()) return;
     // A client that asks and never reads would have its answers pile up here.
@@ -216,19 +242,52 @@ void Server::OnMessage(Connection& connection, std::vector<std::uint8_t>&& paylo
 }
 
 void Server::OnLogin(Connection& connection, const ByteReader& payload) {
-    const auto credentials = ParseLogin(payload);
-    if (!credentials || !m_users.Verify(credentials->name, credentials->password)) {
+    auto credentials = ParseLogin(payload);
+    const std::string* hash = credentials ? m_users.HashOf(credentials->name) : nullptr;
+    if (!hash) {
+        FinishLogin(connection, false);
+        return;
+    }
+    Connection::Session& session = connection.GetSession();
+    session.pendingCheck = ++m_nextTicket;
+    session.pendingUser = credentials->name;
+    m_verifier->Submit(session.pendingCheck, *hash, std::move(credentials->password));
+}
+
+void Server::TakeCheckedLogins() {
+    for (const PasswordVerifier::Result& result : m_verifier->TakeResults()) {
+        const auto found = std::find_if(m_connections.begin(), m_connections.end(), [&](const auto& c) {
+            return c->GetSession().pendingCheck == result.ticket;
+        });
+        if (found == m_connections.end()) continue;  // closed while its check ran
+        Connection& c = **found;
+        Connection::Session& session = c.GetSession();
+        session.pendingCheck = 0;
+        FinishLogin(c, result.accepted);
+        // What came behind the login, in order, until another check begins.
+        while (!session.held.empty() && session.pendingCheck == 0) {
+            std::vector<std::uint8_t> next = std::move(session.held.front());
+            session.held.pop_front();
+            OnMessage(c, std::move(next));
+        }
+    }
+}
+
+void Server::FinishLogin(Connection& connection, bool accepted) {
+    Connection::Session& session = connection.GetSession();
+    const std::string user = std::exchange(session.pendingUser, {});
+    if (!accepted) {
         // The connection stays open, as a refused terminal expects; it may log in again.
         Reply(connection, StatusNotice(kRefused));
         return;
     }
-    if (IsLoggedInElsewhere(credentials->name, connection)) {
+    if (IsLoggedInElsewhere(user, connection)) {
         Reply(connection, StatusNotice(kDuplicate));
         connection.CloseAfterFlush();
         return;
     }
-    connection.GetSession().loggedIn = true;
-    connection.GetSession().user = credentials->name;
+    session.loggedIn = true;
+    session.user = user;
     Reply(connection, LoginAccepted());
     if (m_options.faults.hugeLength) {
         const PACKETHEAD head = BuildPacketHead(0x7FFFFFF0u, 0);

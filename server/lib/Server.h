@@ -23,6 +23,7 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "Options.h"
+#include "PasswordVerifier.h"
 #include "PriceModel.h"
 #include "Universe.h"
 #include "UserStore.h"
@@ -57,11 +58,15 @@ public:
     const Universe& GetUniverse() const { return m_universe; }
     const PriceModel& Prices() const { return m_prices; }
     UserStore& Users() { return m_users; }
+    // The threads that check passwords (0 before Start).
+    std::size_t VerifyThreads() const { return m_verifier ? m_verifier->Threads() : 0; }
     const Options& GetOptions() const { return m_options; }
     std::size_t ConnectionCount() const { return m_connections.size(); }
     // Bytes waiting in every client's output queue.
     std::size_t QueuedBytes() const;
     std::size_t LoggedInCount() const;
+    // Logins whose passwords are being checked.
+    std::size_t PendingChecks() const;
 
     static constexpr const char* kRefused = "用户名或密码错误";
     static constexpr const char* kDuplicate = "重复登陆";
@@ -71,6 +76,8 @@ private:
     bool Receive(Connection& connection);
     void OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload);
     void OnLogin(Connection& connection, const ByteReader& payload);
+    void TakeCheckedLogins();
+    void FinishLogin(Connection& connection, bool accepted);
     void SendKeepAlives();
     void RunPushers();
     bool IsLoggedInElsewhere(const std::string& user, const Connection& self) const;
@@ -80,6 +87,8 @@ private:
     Universe m_universe;
     PriceModel m_prices;
     UserStore m_users;
+    std::unique_ptr<PasswordVerifier> m_verifier;
+    std::uint64_t m_nextTicket = 0;
     int m_listener = -1;
     std::chrono::steady_clock::time_point m_acceptPausedUntil{};
     std::vector<std::unique_ptr<Connection>> m_connections;

@@ -97,9 +97,17 @@ bool UserStore::Add(std::string_view name, std::string_view password, Limits lim
 }
 
 bool UserStore::Verify(std::string_view name, std::string_view password) const {
+    const std::string* hash = HashOf(name);
+    return hash && VerifyHash(*hash, password);
+}
+
+const std::string* UserStore::HashOf(std::string_view name) const {
     const auto it = m_hashes.find(name);
-    if (it == m_hashes.end()) return false;
-    return crypto_pwhash_str_verify(it->second.c_str(), password.data(), password.size()) == 0;
+    return it == m_hashes.end() ? nullptr : &it->second;
+}
+
+bool UserStore::VerifyHash(const std::string& hash, std::string_view password) {
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
 }  // namespace qs

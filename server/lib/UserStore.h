@@ -24,6 +24,10 @@ public:
     // be stored or when hashing fails.
     bool Add(std::string_view name, std::string_view password, Limits limits);
     bool Verify(std::string_view name, std::string_view password) const;
+    // The stored hash of a user, or null; with VerifyHash a check can run
+    // away from the store (on another thread).
+    const std::string* HashOf(std::string_view name) const;
+    static bool VerifyHash(const std::string& hash, std::string_view password);
     bool Contains(std::string_view name) const { return m_hashes.count(std::string(name)) != 0; }
     std::size_t Size() const { return m_hashes.size(); }
 

@@ -71,6 +71,14 @@ protected:
         server->Call([](qs::Server&) {});
     }
 
+    // Waits until every login the server received has had its password checked.
+    void WaitForChecks() {
+        for (std::size_t pending = 1; pending != 0;) {
+            SettleServer();
+            server->Call([&](qs::Server& s) { pending = s.PendingChecks(); });
+        }
+    }
+
     qs::Options options;
     std::unique_ptr<qs::ServerThread> server;
     std::filesystem::path m_folder;

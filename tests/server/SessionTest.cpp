@@ -168,6 +168,7 @@ TEST_F(ServerFixture, DelayedRepliesWaitForTheClock) {
     StartServer();
     auto client = Connect();
     ASSERT_TRUE(client->SendFramed(*BuildLoginFrame(kUser, kPassword)));
+    WaitForChecks();  // the answer is queued once the password is checked
     SettleServer();
     EXPECT_FALSE(client->HasPending());
     server->GetClock().Advance(3);
