@@ -162,7 +162,8 @@ QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, co
     if (contract >= prices.Size()) return e;
     const Instrument& c = universe.Contracts()[contract];
     const auto& q = prices.At(contract);
-    e.minute = MinuteIndex(c.sessions, q.time);
+    // Counted on the sessions the terminal reads for the market, so it maps back to the trade's time.
+    e.minute = MinuteIndex(universe.BoardSessions(c.market), q.time);
     e.curVol = q.curVol;
     e.outerVol = Clamp32(q.outerVol);
     e.innerVol = Clamp32(q.innerVol);

@@ -54,9 +54,9 @@ Payload ServerBlockReply(const REQUESTHEAD& request, const Universe& universe) {
 MARKETINFO MarketInfo(const Universe& universe, std::uint8_t group, std::int32_t tradeDate, std::size_t numberFrom) {
     MARKETINFO info;
     info.tradeDate = tradeDate;
-    const Sessions sessions = Universe::StockSessions();
     const auto& boards = universe.Boards(group);
     for (std::size_t b = 0; b < kBoardCount; ++b) {
+        const Sessions sessions = universe.BoardSessions(static_cast<std::uint8_t>(group + b));
         BOARDINFO board;
         board.codeCount = static_cast<std::uint16_t>(boards[b].count);
         board.firstIndex = static_cast<std::uint16_t>(boards[b].first - universe.GroupFirst(group) + numberFrom);

@@ -19,20 +19,24 @@ struct ExchangeSpec {
     Sessions sessions;
 };
 
-// Sessions are in Beijing time, the terminal's clock.
+// Each exchange's main trading hours in Beijing time, the terminal's clock,
+// with London and New York on winter time. Two sessions of one day express
+// them: hours that run past midnight become the day's early part and its
+// evening part.
 const ExchangeSpec kExchanges[] = {
-    {0x01, "IP", "伦敦石油", 8, {540, 720, 780, 1410}},
-    {0x02, "NY", "纽约商品", 13, {0, 330, 1260, 1440}},
-    {0x03, "SG", "新加坡", 0, {540, 690, 780, 1020}},
-    {0x04, "SF", "上海期货", 0, {540, 690, 810, 900}},
-    {0x05, "XH", "原油现货", 0, {540, 720, 780, 1020}},
+    {0x01, "IP", "伦敦石油", 8, {0, 420, 540, 1440}},      // ICE Brent 01:00-23:00 London
+    {0x02, "NY", "纽约商品", 13, {0, 210, 1320, 1440}},    // NYMEX floor 09:00-14:30 New York
+    {0x03, "SG", "新加坡", 0, {540, 690, 780, 1020}},      // 09:00-11:30, 13:00-17:00
+    {0x04, "SF", "上海期货", 0, {540, 690, 810, 900}},     // 09:00-11:30, 13:30-15:00
+    {0x05, "XH", "原油现货", 0, {540, 720, 780, 1020}},    // assessments through the Asian day
     {0x06, "CP", "成品油", 0, {540, 720, 780, 1020}},
     {0x07, "AP", "API指数", 0, {540, 720, 780, 1020}},
-    {0x08, "TC", "东京工业", -1, {480, 600, 690, 870}},
-    {0x15, "LM", "伦敦金属", 8, {960, 1080, 1140, 1410}},
+    {0x08, "TC", "东京工业", -1, {480, 600, 690, 870}},    // 09:00-11:00, 12:30-15:30 Tokyo
+    {0x15, "LM", "伦敦金属", 8, {0, 180, 540, 1440}},      // LME 01:00-19:00 London
     {0x10, "SS", "上海证券", 0, {570, 690, 780, 900}},
     {0x20, "SZ", "深圳证券", 0, {570, 690, 780, 900}},
 };
+constexpr std::int8_t kIpe = 0, kNymex = 1, kSingapore = 2, kSpotCrudeExchange = 4;
 constexpr std::int8_t kLme = 8, kShanghaiExchange = 9, kShenzhenExchange = 10;
 
 struct BoardSpec {
@@ -321,6 +325,19 @@ void Universe::BuildLayouts() {
     // The heating-oil and world-diesel pages show the futures next to the assessments.
     for (std::size_t i = 0; i < 6; ++i) m_layouts[15].contracts.push_back(m_termFirst[3] + i);
     for (std::size_t i = 0; i < 6; ++i) m_layouts[16].contracts.push_back(m_termFirst[2] + i);
+}
+
+Sessions Universe::BoardSessions(std::uint8_t market) const {
+    if ((market & 0xF0) == kShenzhen) return StockSessions();
+    // The futures markets read the 0x10 block too, by the low nibble of
+    // their market byte (4 and above read board 0). One board serves several
+    // markets, so it carries the hours of the one that fits most of them:
+    // board 0 the spot assessments (also the markets 0x04 to 0x08 and 0x15,
+    // and around the Shanghai indexes' hours), boards 1 to 3 the exchanges
+    // 0x01 to 0x03.
+    static constexpr std::int8_t kBoardExchange[] = {kSpotCrudeExchange, kIpe, kNymex, kSingapore};
+    const std::uint8_t board = market & 0x0F;
+    return m_exchanges[static_cast<std::size_t>(kBoardExchange[board < 4 ? board : 0])].sessions;
 }
 
 const std::array<StockBoard, 4>& Universe::Boards(std::uint8_t group) const {

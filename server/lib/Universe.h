@@ -77,6 +77,9 @@ public:
     // The four boards of group 0x10 or 0x20.
     const std::array<StockBoard, 4>& Boards(std::uint8_t group) const;
     static Sessions StockSessions();
+    // The sessions of the market block board that the terminal reads for a
+    // market byte: minute indexes of that market are counted on them.
+    Sessions BoardSessions(std::uint8_t market) const;
     // The boards 0 to 3 of the two stock groups: only these trade in lots of
     // 100. A market byte such as 0x15 shares a group's high nibble but is no
     // stock board, so the whole byte is tested.

@@ -17,20 +17,30 @@ bool SameQuote(const qs::PriceModel::Quote& a, const qs::PriceModel::Quote& b) {
 
 }  // namespace
 
+std::size_t FirstOfMarket(const qs::Universe& u, std::uint8_t market) {
+    for (std::size_t i = 0; i < u.Contracts().size(); ++i)
+        if (u.Contracts()[i].market == market) return i;
+    return u.Contracts().size();
+}
+
 TEST(PriceModel, TradesOnlyInsideSessions) {
     const auto& u = TheUniverse();
     const std::time_t start = *qs::ParseClock("2026-12-18T11:30:00");  // stocks pause at 11:30
     qs::PriceModel model(u, 5, start);
     const std::size_t stock = u.Boards(0x10)[1].first;
-    const std::size_t lme = qs::Universe::kMetalsFirst;  // LME opens at 16:00
+    const std::size_t nymex = FirstOfMarket(u, 0x02);  // closed from 03:30 to 22:00
+    ASSERT_LT(nymex, u.Contracts().size());
     const auto morning = model.At(stock);
+    const auto night = model.At(nymex);
     EXPECT_GT(morning.volume, 0) << "the morning session was played back";
-    EXPECT_EQ(model.At(lme).last, 0) << "no trade before the session";
+    EXPECT_GT(night.volume, 0) << "the night's session after midnight was played back";
     model.AdvanceTo(start + 60 * 60);
     EXPECT_EQ(model.At(stock).version, morning.version) << "nothing trades in the midday break";
-    EXPECT_EQ(model.At(lme).volume, 0);
     model.AdvanceTo(start + 2 * 3600);  // into the afternoon session
     EXPECT_GT(model.At(stock).volume, morning.volume);
+    EXPECT_EQ(model.At(nymex).version, night.version) << "New York is closed in the Beijing afternoon";
+    model.AdvanceTo(start + 11 * 3600);  // 22:30: New York has opened
+    EXPECT_GT(model.At(nymex).volume, night.volume);
 }
 
 TEST(PriceModel, TheStateIsTheSameHoweverTheClockGotThere) {

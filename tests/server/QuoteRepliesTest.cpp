@@ -261,3 +261,42 @@ TEST_F(QuoteServerTest, ANewRequestOfThePaneReplacesItsSubscriptionAndStopEndsAl
     }
     EXPECT_FALSE(pushed);
 }
+
+namespace {
+
+// The clock minute of a minute index on a board's sessions, as the terminal reckons it.
+int MinuteIndexToClock(const BOARDINFO& b, int i) {
+    int r = b.session1Start + i;
+    if (r > b.session1End) r += b.session2Start - b.session1End;
+    return std::min(r, int(b.session2End));
+}
+
+}  // namespace
+
+TEST(QuoteReplies, APushsMinuteMapsBackToItsTradeOnTheBoardTheTerminalReads) {
+    struct Case {
+        const char* clock;
+        std::uint8_t market;
+    };
+    // London oil in the Beijing evening, New York after midnight, Singapore and Shanghai stocks by day.
+    for (const Case c : {Case{"2026-12-18T20:10:00", 0x01}, Case{"2026-12-18T02:40:00", 0x02},
+                         Case{"2026-12-18T23:40:00", 0x02}, Case{"2026-12-18T14:20:00", 0x03},
+                         Case{"2026-12-18T10:30:00", 0x11}, Case{"2026-12-18T14:10:00", 0x21}}) {
+        const std::time_t now = *qs::ParseClock(c.clock);
+        const qs::Universe u(1, now);
+        const qs::PriceModel prices(u, 1, now);
+        std::size_t contract = 0;
+        while (contract < u.Contracts().size() && u.Contracts()[contract].market != c.market) ++contract;
+        ASSERT_LT(contract, u.Contracts().size());
+        const auto& q = prices.At(contract);
+        ASSERT_NE(q.last, 0) << c.clock;
+        const auto reply = qs::InitialDataReply(REQUESTHEAD{}, u, now);
+        const auto block = ByteReader(reply).Record<MARKETINFO>((c.market & 0xF0) == 0x20 ? 38 : 250);
+        const std::uint8_t low = c.market & 0x0F;
+        const BOARDINFO board = GetBoard(*block, low < 4 ? low : 0);
+        std::tm tm{};
+        localtime_r(&q.time, &tm);
+        const QUOTEPUSH push = qs::MakeQuotePush(contract, 0, (c.market & 0xF0) != 0x10 && (c.market & 0xF0) != 0x20, u, prices);
+        EXPECT_EQ(MinuteIndexToClock(board, push.minute), tm.tm_hour * 60 + tm.tm_min) << c.clock << " market " << int(c.market);
+    }
+}

@@ -1,6 +1,8 @@
 // The session replies byte by byte, built straight from a universe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Options.h"
 #include "Replies.h"
 #include "session/ByteReader.h"
@@ -121,4 +123,45 @@ TEST(Replies, StatusNoticeAndServerNoticeTexts) {
     for (int i = 0; i < 600; ++i) chinese += "油";
     const auto cut = qs::ServerNoticeReply(Request(qs::kServerNotice), chinese);
     EXPECT_EQ(ByteReader(cut).U32(34), 999u) << "998 bytes of text: 499 characters and the zero";
+}
+
+TEST(Replies, TheShanghaiBlockCarriesTheFuturesBoardsMainHoursInBeijingTime) {
+    const auto& universe = TheUniverse();
+    const auto payload = qs::InitialDataReply(Request(qs::kInitialData), universe, kClock);
+    const auto shanghai = ByteReader(payload).Record<MARKETINFO>(250);
+    ASSERT_TRUE(shanghai);
+    // Futures read this block by their market byte's low nibble (4 and above: board 0).
+    struct Case {
+        std::size_t board;
+        const char* markets;
+        std::uint16_t start1, end1, start2, end2;
+    };
+    const Case cases[] = {
+        {0, "spot 0x05-0x07, 0x04, 0x08, 0x15", 540, 720, 780, 1020},  // 09:00-12:00, 13:00-17:00
+        {1, "London oil 0x01", 0, 420, 540, 1440},                       // 01:00-23:00 London
+        {2, "New York 0x02", 0, 210, 1320, 1440},                        // 09:00-14:30 New York
+        {3, "Singapore 0x03", 540, 690, 780, 1020},
+    };
+    for (const Case& c : cases) {
+        const BOARDINFO board = GetBoard(*shanghai, c.board);
+        EXPECT_EQ(+board.session1Start, c.start1) << c.markets;
+        EXPECT_EQ(+board.session1End, c.end1) << c.markets;
+        EXPECT_EQ(+board.session2Start, c.start2) << c.markets;
+        EXPECT_EQ(+board.session2End, c.end2) << c.markets;
+        EXPECT_EQ(+board.tradingMinutes, (c.end1 - c.start1) + (c.end2 - c.start2)) << c.markets;
+    }
+    // The exchanges trade in those hours; the metals follow the LME's 01:00-19:00 London.
+    struct Hours {
+        const char* code;
+        std::uint16_t start1, end1, start2, end2;
+    };
+    for (const Hours h : {Hours{"IP", 0, 420, 540, 1440}, Hours{"NY", 0, 210, 1320, 1440}, Hours{"LM", 0, 180, 540, 1440}}) {
+        const auto e = std::find_if(universe.Exchanges().begin(), universe.Exchanges().end(),
+                                    [&](const qs::Exchange& x) { return x.shortCode == h.code; });
+        ASSERT_NE(e, universe.Exchanges().end());
+        EXPECT_EQ(e->sessions.start1, h.start1) << h.code;
+        EXPECT_EQ(e->sessions.end1, h.end1) << h.code;
+        EXPECT_EQ(e->sessions.start2, h.start2) << h.code;
+        EXPECT_EQ(e->sessions.end2, h.end2) << h.code;
+    }
 }
