@@ -72,12 +72,11 @@ std::uint64_t PriceModel::Draw(std::size_t index, std::time_t second, std::uint6
 void PriceModel::PlayBackTo(std::time_t start) {
     const std::time_t midnight = LocalMidnight(start);
     const auto& contracts = m_universe.Contracts();
-    for (std::size_t i = 0; i < contracts.size(); ++i) {
-        const Sessions& sessions = contracts[i].sessions;
-        for (std::time_t t = midnight; t + 60 <= start; t += 60) {
-            const int minute = static_cast<int>((t - midnight) / 60);
-            if (sessions.Contains(minute)) Trade(i, t + 30, Draw(i, t, 3));
-        }
+    // Minute by minute, so a derived contract meets its leader's price of the minute.
+    for (std::time_t t = midnight; t + 60 <= start; t += 60) {
+        const int minute = static_cast<int>((t - midnight) / 60);
+        for (std::size_t i = 0; i < contracts.size(); ++i)
+            if (contracts[i].sessions.Contains(minute)) Trade(i, t + 30, Draw(i, t, 3));
     }
 }
 
@@ -96,14 +95,35 @@ void PriceModel::PlaySecond(std::time_t second) {
     }
 }
 
+std::int32_t PriceModel::Current(std::size_t index) const {
+    const Quote& q = m_quotes[index];
+    return q.last != 0 ? q.last : q.prevClose;
+}
+
+std::int32_t PriceModel::NextPrice(std::size_t index, std::uint64_t draw) const {
+    const Instrument& c = m_universe.Contracts()[index];
+    const Relation& r = c.follows;
+    if (r.kind == Relation::Kind::Spread) return Current(r.leader) - Current(r.less);
+    if (r.kind == Relation::Kind::Scaled) {
+        const std::int32_t leaderReference = m_universe.Contracts()[r.leader].referencePrice;
+        if (leaderReference == 0 || leaderReference == c.referencePrice) return Current(r.leader);
+        // A line of its own beside the leader's: within a unit or so of the spread.
+        const std::int64_t scaled = static_cast<std::int64_t>(Current(r.leader)) * c.referencePrice / leaderReference;
+        return static_cast<std::int32_t>(scaled) + static_cast<std::int32_t>(draw % 3) - 1;
+    }
+    // A move of up to about 0.05% of the price, at least one unit; the day's
+    // first trade opens with a gap of up to three such moves.
+    const Quote& q = m_quotes[index];
+    const std::int32_t base = Current(index);
+    const std::int32_t reach = std::max<std::int32_t>(1, std::abs(base) / 2000) * (q.last != 0 ? 1 : 3);
+    return base + static_cast<std::int32_t>(draw % (2 * reach + 1)) - reach;
+}
+
 void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) {
     const Instrument& c = m_universe.Contracts()[index];
     Quote& q = m_quotes[index];
-    // A move of up to about 0.05% of the price, at least one unit; the day's
-    // first trade opens with a gap of up to three such moves.
-    const std::int32_t base = q.last != 0 ? q.last : q.prevClose;
-    const std::int32_t reach = std::max<std::int32_t>(1, std::abs(base) / 2000) * (q.last != 0 ? 1 : 3);
-    std::int32_t price = base + static_cast<std::int32_t>(draw % (2 * reach + 1)) - reach;
+    const std::int32_t base = Current(index);
+    std::int32_t price = NextPrice(index, draw);
     if (c.referencePrice > 0) price = std::max<std::int32_t>(1, price);
     if (price == 0) price = base;
     if (q.last == 0) q.open = q.high = q.low = price;
@@ -133,22 +153,22 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
     }
     m_weighted[index] += static_cast<std::int64_t>(volume) * price;
     q.settle = static_cast<std::int32_t>(m_weighted[index] / q.volume);
-    QuoteBook(index, Mix(draw));
+    QuoteBook(index, q.last, Mix(draw));
     ++q.version;
 }
 
-void PriceModel::QuoteBook(std::size_t index, std::uint64_t draw) {
+void PriceModel::QuoteBook(std::size_t index, std::int32_t price, std::uint64_t draw) {
     const Instrument& c = m_universe.Contracts()[index];
     Quote& q = m_quotes[index];
     if (Universe::IsStockIndex(c.market)) return;
-    const std::int32_t unit = std::max<std::int32_t>(1, std::abs(q.last) / 4000);
+    const std::int32_t unit = std::max<std::int32_t>(1, std::abs(price) / 4000);
     const std::int32_t below = unit * static_cast<std::int32_t>(draw % 2);
     const std::int32_t above = unit * (1 + static_cast<std::int32_t>((draw >> 1) % 2));
     const std::int32_t depth = std::max<std::int32_t>(5, c.averageVolume / 200);
     const std::int32_t lot = IsStock(c.market) ? 100 : 1;
     for (int level = 0; level < 3; ++level) {
-        q.bid[level] = q.last - below - unit * level;
-        q.ask[level] = q.last + above + unit * level;
+        q.bid[level] = price - below - unit * level;
+        q.ask[level] = price + above + unit * level;
         q.bidVol[level] = lot * (1 + static_cast<std::int32_t>((draw >> (8 + 8 * level)) % depth));
         q.askVol[level] = lot * (1 + static_cast<std::int32_t>((draw >> (32 + 8 * level)) % depth));
     }

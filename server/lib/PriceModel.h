@@ -58,7 +58,12 @@ private:
     void PlayBackTo(std::time_t start);
     void PlaySecond(std::time_t second);
     void Trade(std::size_t index, std::time_t when, std::uint64_t draw);
-    void QuoteBook(std::size_t index, std::uint64_t draw);
+    void QuoteBook(std::size_t index, std::int32_t price, std::uint64_t draw);
+    // The last price, or the previous close before the day's first trade.
+    std::int32_t Current(std::size_t index) const;
+    // The price of the contract's next trade: its own walk, or what its
+    // relation derives from the contracts it follows.
+    std::int32_t NextPrice(std::size_t index, std::uint64_t draw) const;
     std::uint64_t Draw(std::size_t index, std::time_t second, std::uint64_t salt) const;
     bool IsFutures(std::size_t index) const;
 

@@ -109,6 +109,7 @@ Universe::Universe(std::uint32_t seed, std::time_t tradeDay) : m_random(0x9E3779
     BuildStocks(kShenzhen);
     if (m_contracts.size() != kTermsFirst) throw std::logic_error("the stock boards no longer end before 3107");
     BuildTermFutures();
+    LinkContinuous();
     BuildLayouts();
 }
 
@@ -198,6 +199,7 @@ void Universe::BuildContinuous() {
         c.decimals = family.decimals;
         c.referencePrice = family.basePrice;
         c.sessions = m_exchanges[family.exchange].sessions;
+        m_continuous.push_back(m_contracts.size());
         m_contracts.push_back(std::move(c));
     };
     for (const auto& family : catalog::TermFutures()) add(family);
@@ -215,8 +217,17 @@ void Universe::BuildMetals() {
     // cash, on-floor (217) and off-floor (224), seven metals each.
     const Kind kinds[] = {{"P", "", "升贴", "ST"}, {"M", "三月", "", "SY"}, {"C", "现货", "", "XH"},
                           {"F", "场内", "", "CN"}, {"O", "场外", "", "CW"}};
-    for (const auto& kind : kinds) {
-        for (const auto& metal : catalog::Metals()) {
+    const std::size_t metals = catalog::Metals().size();
+    std::vector<std::int32_t> cash(metals);
+    for (std::size_t m = 0; m < metals; ++m)
+        cash[m] = RandomPrice(catalog::Metals()[m].price, catalog::Metals()[m].price * 21 / 20, 2);
+    // Three months over cash (a contango of 0.3 %); the floor lines quote three months.
+    const auto months = [&](std::size_t m) { return cash[m] + cash[m] * 3 / 1000; };
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        const Kind& kind = kinds[k];
+        for (std::size_t m = 0; m < metals; ++m) {
+            const auto& metal = catalog::Metals()[m];
+            const std::size_t cashIndex = kMetalsFirst + 2 * metals + m, monthsIndex = kMetalsFirst + metals + m;
             Instrument c;
             c.exchange = kLme;
             c.market = m_exchanges[kLme].market;
@@ -225,8 +236,22 @@ void Universe::BuildMetals() {
             c.pinyin = std::string(kind.pinyin) + metal.pinyin;
             c.abbreviation = c.code;
             c.flags = '1';
-            const bool premium = *kind.letter == 'P';
-            c.referencePrice = premium ? RandomPrice(0, 60, 2) - 3000 : RandomPrice(metal.price, metal.price * 21 / 20, 2);
+            switch (*kind.letter) {
+            case 'P':
+                c.referencePrice = cash[m] - months(m);
+                c.follows = {Relation::Kind::Spread, cashIndex, monthsIndex};
+                break;
+            case 'C':
+                c.referencePrice = cash[m];
+                break;
+            case 'O':  // off the floor a little under the ring
+                c.referencePrice = months(m) - months(m) / 2000;
+                c.follows = {Relation::Kind::Scaled, cashIndex, 0};
+                break;
+            default:
+                c.referencePrice = months(m);
+                c.follows = {Relation::Kind::Scaled, cashIndex, 0};
+            }
             c.averageVolume = static_cast<std::int32_t>(500 + Next() % 5000);
             c.sessions = m_exchanges[kLme].sessions;
             m_contracts.push_back(std::move(c));
@@ -305,6 +330,17 @@ void Universe::BuildTermFutures() {
             c.lastTradeDate = date;
             m_contracts.push_back(std::move(c));
         }
+    }
+}
+
+// A continuous series is its family's front month: the same reference, the same prices.
+void Universe::LinkContinuous() {
+    std::vector<std::size_t> fronts = m_termFirst;
+    fronts.insert(fronts.end(), m_otherFirst.begin(), m_otherFirst.end());
+    for (std::size_t k = 0; k < m_continuous.size() && k < fronts.size(); ++k) {
+        Instrument& c = m_contracts[m_continuous[k]];
+        c.referencePrice = m_contracts[fronts[k]].referencePrice;
+        c.follows = {Relation::Kind::Scaled, fronts[k], 0};
     }
 }
 

@@ -7,7 +7,8 @@
 // Contract indexes:
 //   0 .. 195      spot assessments, API series, regional futures, continuous series
 //   196 .. 230    the metals board (196..202 premium or discount, 203..209 three
-//                 months, 210..216 cash, 217..223 on-floor, 224..230 off-floor)
+//                 months, 210..216 cash, 217..223 on-floor, 224..230 off-floor;
+//                 each metal's lines follow its cash price)
 //   231 .. 3106   the stock groups 0x10 then 0x20, each: indexes, A, B, funds
 //   3107 ..       futures with delivery terms (the server block's records)
 
@@ -39,6 +40,18 @@ struct Exchange {
     Sessions sessions;
 };
 
+// How a contract's price follows another's: a continuous series is its
+// front month, a metal's three-months, on-floor and off-floor lines are its
+// cash price with their spread, and its premium or discount is the cash
+// price less the three-months price. Derived prices keep the ratio (or the
+// difference) of the reference prices, so related lines move together.
+struct Relation {
+    enum class Kind { None, Scaled, Spread };
+    Kind kind = Kind::None;
+    std::size_t leader = 0;  // Scaled: price = leader's price x own reference / leader's reference
+    std::size_t less = 0;    // Spread: price = leader's price - less's price
+};
+
 struct Instrument {
     std::uint8_t market = 0;
     std::string code;  // at most 6
@@ -53,6 +66,7 @@ struct Instrument {
     Sessions sessions;
     std::string delivery;  // futures with terms: the server block's texts
     std::string lastTradeDate;
+    Relation follows;  // derived contracts come after none of their leaders' updates in a second
 };
 
 struct StockBoard {
@@ -116,6 +130,7 @@ private:
     void BuildStocks(std::uint8_t group);
     void BuildTermFutures();
     void BuildLayouts();
+    void LinkContinuous();
     std::int32_t RandomPrice(int low, int high, std::uint8_t decimals);
     std::uint32_t Next();
 
@@ -131,6 +146,7 @@ private:
     std::vector<std::size_t> m_termFirst;   // first month of each futures family with terms
     std::vector<std::size_t> m_otherFirst;  // first month of each regional futures family
     std::vector<std::size_t> m_spotFirst;   // first member of each spot family
+    std::vector<std::size_t> m_continuous;  // the continuous series, term families first
 };
 
 }  // namespace qs

@@ -86,3 +86,43 @@ TEST(PriceModel, QuotesAreConsistentAfterTrading) {
     }
     EXPECT_GT(traded, 1000);
 }
+
+namespace {
+
+double Apart(std::int64_t a, std::int64_t b, std::int64_t scale) {
+    return std::abs(static_cast<double>(a - b)) / static_cast<double>(std::abs(scale));
+}
+
+}  // namespace
+
+TEST(PriceModel, AMetalsLinesAndAContinuousSeriesFollowOneReference) {
+    const auto& u = TheUniverse();
+    const auto& c = u.Contracts();
+    for (const char* clock : {"2026-12-18T10:30:00", "2026-12-18T20:15:00"}) {
+        qs::PriceModel model(u, 5, *qs::ParseClock(clock));
+        for (std::size_t m = 0; m < 7; ++m) {
+            const std::size_t premium = 196 + m, months = 203 + m, cash = 210 + m, on = 217 + m, off = 224 + m;
+            ASSERT_EQ(c[premium].referencePrice, c[cash].referencePrice - c[months].referencePrice) << m;
+            for (std::size_t line : {months, cash, on, off}) ASSERT_NE(model.At(line).last, 0) << clock << " " << line;
+            const std::int32_t cashNow = model.At(cash).last;
+            // A line is its reference's spread over cash, give or take the moves since its last trade.
+            for (std::size_t line : {months, on, off}) {
+                const std::int64_t expected = std::int64_t(cashNow) * c[line].referencePrice / c[cash].referencePrice;
+                EXPECT_LT(Apart(model.At(line).last, expected, cashNow), 0.004) << clock << " " << c[line].name;
+            }
+            EXPECT_LT(Apart(model.At(on).last, model.At(off).last, cashNow), 0.005) << "floor lines " << m;
+            const std::int32_t spread = model.At(cash).last - model.At(months).last;
+            EXPECT_LT(Apart(model.At(premium).last, spread, cashNow), 0.004) << clock << " " << c[premium].name;
+            EXPECT_LT(model.At(premium).last, 0) << "cash under three months: a discount";
+        }
+    }
+    // A continuous series is its front month.
+    std::size_t continuous = 0;
+    while (continuous < c.size() && c[continuous].code != "BR0000") ++continuous;
+    const std::size_t front = 3107;  // Brent January
+    ASSERT_LT(continuous, c.size());
+    ASSERT_EQ(c[front].code, "BR2701");
+    EXPECT_EQ(c[continuous].referencePrice, c[front].referencePrice);
+    qs::PriceModel model(u, 5, *qs::ParseClock("2026-12-18T10:30:00"));
+    EXPECT_LT(Apart(model.At(continuous).last, model.At(front).last, model.At(front).last), 0.004);
+}
