@@ -50,6 +50,11 @@ PriceModel::PriceModel(const Universe& universe, std::uint32_t seed, std::time_t
         // and stocks have no settlement, so theirs is the previous close and a
         // change against it matches the previous-close column.
         q.prevSettle = c.referencePrice;
+        // Before the day's first trade the book is the last one known: around the previous close.
+        if (c.referencePrice != 0 && !Universe::IsStockIndex(c.market)) {
+            QuoteBook(i, c.referencePrice, Draw(i, 0, 9));
+            q.time = LocalMidnight(start) - 86400 + 60 * static_cast<std::time_t>(c.sessions.end2);
+        }
         if (IsFutures(i)) {
             const std::int32_t reach = std::max<std::int32_t>(1, std::abs(c.referencePrice) / 300);
             q.prevSettle += static_cast<std::int32_t>(Draw(i, 0, 7) % (2 * reach + 1)) - reach;

@@ -41,7 +41,7 @@ public:
         std::int32_t prevOpenInt = 0;
         std::int32_t longOpen = 0, longClose = 0, shortOpen = 0, shortClose = 0;
         std::int32_t newPos = 0;
-        std::time_t time = 0;  // the last trade
+        std::time_t time = 0;  // the last trade (before today's first: the previous session's end)
         std::uint32_t version = 0;  // grows with every change, so pushes send only what moved
     };
     const Quote& At(std::size_t index) const { return m_quotes.at(index); }

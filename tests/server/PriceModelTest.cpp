@@ -126,3 +126,37 @@ TEST(PriceModel, AMetalsLinesAndAContinuousSeriesFollowOneReference) {
     qs::PriceModel model(u, 5, *qs::ParseClock("2026-12-18T10:30:00"));
     EXPECT_LT(Apart(model.At(continuous).last, model.At(front).last, model.At(front).last), 0.004);
 }
+
+TEST(PriceModel, BeforeTheDaysFirstTradeTheBookIsTheLastKnownQuote) {
+    const auto& u = TheUniverse();
+    const std::time_t eight = *qs::ParseClock("2026-12-18T08:00:00");  // Shanghai futures open at 09:00
+    const std::time_t midnight = *qs::ParseClock("2026-12-18T00:00:00");
+    struct Case {
+        std::size_t contract;
+        std::time_t clock;
+        std::time_t lastSessionEnd;  // yesterday's close
+    };
+    const std::size_t shfe = FirstOfMarket(u, 0x04);
+    const Case cases[] = {
+        {shfe, eight, *qs::ParseClock("2026-12-17T15:00:00")},
+        {224, midnight, midnight},                 // the metals board before its first trade
+        {196, midnight, midnight},                 // a premium: negative prices
+        {u.Boards(0x10)[1].first, eight, *qs::ParseClock("2026-12-17T15:00:00")},
+    };
+    for (const Case& k : cases) {
+        const qs::PriceModel model(u, 5, k.clock);
+        const auto& q = model.At(k.contract);
+        const std::int32_t close = u.Contracts()[k.contract].referencePrice;
+        EXPECT_EQ(q.last, 0) << k.contract << ": no trade yet today";
+        EXPECT_EQ(q.volume, 0) << k.contract;
+        EXPECT_EQ(q.prevClose, close);
+        EXPECT_LE(q.bid[0], close) << k.contract;
+        EXPECT_GT(q.ask[0], close) << k.contract;
+        EXPECT_GT(q.bid[0], q.bid[1]) << k.contract;
+        EXPECT_GT(q.bidVol[0], 0) << k.contract;
+        EXPECT_NE(q.bid[0], 0) << k.contract;
+        EXPECT_EQ(q.time, k.lastSessionEnd) << k.contract;
+    }
+    const qs::PriceModel model(u, 5, eight);
+    EXPECT_EQ(model.At(u.Boards(0x10)[0].first).bid[0], 0) << "an index has no book";
+}
