@@ -150,45 +150,58 @@ void Server::BroadcastNotice(std::string_view text, const REQUESTHEAD* sender, C
     }
 }
 
-void Server::Poll(int timeoutMs) {
-    if (m_listener < 0) return;
-    m_prices.AdvanceTo(m_clock.Now());
+// The descriptors of one round: the listener (left out while accepting is
+// paused), the verifier's wake-up, then every connection in order.
+std::vector<pollfd> Server::PollSet() const {
     std::vector<pollfd> fds;
     const bool accepting = std::chrono::steady_clock::now() >= m_acceptPausedUntil;
     fds.push_back({m_listener, static_cast<short>(accepting ? POLLIN : 0), 0});
     fds.push_back({m_verifier->WakeFd(), POLLIN, 0});
-    constexpr std::size_t kFirstConnection = 2;
     const std::int64_t now = m_clock.NowMs();
     for (const auto& c : m_connections) {
         // What a client sends while its password is checked waits in the socket.
         const short in = c->GetSession().pendingCheck != 0 ? 0 : POLLIN;
         fds.push_back({c->Fd(), static_cast<short>(in | (c->HasDueOutput(now) ? POLLOUT : 0)), 0});
     }
-    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) return;
-    if (fds[0].revents & POLLIN) Accept();
-    // Connections accepted just now have no entry in fds; they are read next time.
-    const std::size_t polled = fds.size() - kFirstConnection;
+    return fds;
+}
+
+void Server::ReadConnections(const std::vector<pollfd>& fds) {
+    // Connections accepted in this round have no entry in fds; they are read next time.
+    const std::size_t polled = fds.size() - kFirstConnectionFd;
     for (std::size_t i = 0; i < polled && i < m_connections.size(); ++i) {
         Connection& c = *m_connections[i];
-        const short events = fds[i + kFirstConnection].revents;
+        const short events = fds[i + kFirstConnectionFd].revents;
         if (c.GetSession().pendingCheck != 0) {
             if (events & (POLLHUP | POLLERR)) c.Abort();  // gone; its check's result is dropped
             continue;
         }
         if ((events & (POLLIN | POLLHUP | POLLERR)) && !Receive(c)) c.CloseAfterFlush();
     }
+}
+
+void Server::DropFinished() {
+    const std::int64_t now = m_clock.NowMs();
+    const std::size_t before = m_connections.size();
+    std::erase_if(m_connections, [this, now](const std::unique_ptr<Connection>& c) {
+        return !c->Flush(now) || c->Finished() || c->StuckOverQueue(m_options.maxQueuedBytes, m_options.overQueueMs, now);
+    });
+    // Descriptors were freed: a connection waiting to be accepted may fit now.
+    if (m_connections.size() < before) m_acceptPausedUntil = {};
+}
+
+void Server::Poll(int timeoutMs) {
+    if (m_listener < 0) return;
+    m_prices.AdvanceTo(m_clock.Now());
+    std::vector<pollfd> fds = PollSet();
+    if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) return;
+    if (fds[0].revents & POLLIN) Accept();
+    ReadConnections(fds);
     if (fds[1].revents & POLLIN) TakeCheckedLogins();
     m_prices.AdvanceTo(m_clock.Now());
     RunPushers();
     SendKeepAlives();
-    const std::int64_t later = m_clock.NowMs();
-    const std::size_t before = m_connections.size();
-    std::erase_if(m_connections, [this, later](const std::unique_ptr<Connection>& c) {
-        return !c->Flush(later) || c->Finished() ||
-               c->StuckOverQueue(m_options.maxQueuedBytes, m_options.overQueueMs, later);
-    });
-    // Descriptors were freed: a connection waiting to be accepted may fit now.
-    if (m_connections.size() < before) m_acceptPausedUntil = {};
+    DropFinished();
 }
 
 void Server::Accept() {

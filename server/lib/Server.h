@@ -1,6 +1,7 @@
 #pragma once
 // The simulated quote server: one listening socket and its clients, served
-// from one thread by Poll. Requests are dispatched by type to handlers that
+// from one thread by Poll; only password checks run elsewhere, on the
+// verifier's few threads, and come back to Poll. Requests are dispatched by type to handlers that
 // later features register with Register; the session's own types (server
 // block, market data, contract list, notices, push stop) come registered.
 //
@@ -10,6 +11,8 @@
 //   for (;;) server.Poll(50);
 //
 // For tests that drive a client from their own thread, see ServerThread.
+
+#include <poll.h>
 
 #include <chrono>
 #include <cstdint>
@@ -72,6 +75,11 @@ public:
     static constexpr const char* kDuplicate = "重复登陆";
 
 private:
+    static constexpr std::size_t kFirstConnectionFd = 2;  // behind the listener and the verifier
+
+    std::vector<pollfd> PollSet() const;
+    void ReadConnections(const std::vector<pollfd>& fds);
+    void DropFinished();
     void Accept();
     bool Receive(Connection& connection);
     void OnMessage(Connection& connection, std::vector<std::uint8_t>&& payload);

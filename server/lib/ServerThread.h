@@ -1,7 +1,7 @@
 #pragma once
 // A Server on a thread of its own, for tests whose client (a blocking test
 // client, or the terminal on its GUI thread) runs on the calling thread. The
-// server stays single-threaded: everything that touches it goes through Call,
+// server's state stays on its one thread: everything that touches it goes through Call,
 // which runs on the server's thread. Only the clock is shared directly
 // (Advance is safe from any thread).
 
