@@ -70,8 +70,9 @@ std::optional<Parameters> Parse(std::string_view text) {
         return std::nullopt;
     if (!TakeBase64(text, p.salt) || !TakePrefix(text, "$") || !TakeBase64(text, p.tag) || !text.empty())
         return std::nullopt;
-    if (p.passes == 0 || p.lanes == 0 || p.lanes > 0xFFFFFF || p.memoryKiB > Argon2Check::kMaxMemoryKiB ||
-        p.memoryKiB < 8 * p.lanes || p.salt.size() < 8 || p.tag.size() < 4)
+    // One lane, as crypto_pwhash_str makes them; other hashes are left to libsodium.
+    if (p.passes == 0 || p.lanes != 1 || p.memoryKiB > Argon2Check::kMaxMemoryKiB || p.memoryKiB < 8 ||
+        p.salt.size() < 8 || p.tag.size() < 4)
         return std::nullopt;
     return p;
 }

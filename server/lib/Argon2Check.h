@@ -1,6 +1,6 @@
 #pragma once
 // Checks a password against a crypto_pwhash_str text (Argon2id or Argon2i,
-// version 1.3) in memory that the checker keeps: the first check sizes it,
+// version 1.3, one lane) in memory that the checker keeps: the first check sizes it,
 // later checks reuse it. libsodium maps and unmaps a fresh region (64 MB at
 // the interactive limits) for every check, which holds the process's memory
 // map lock long enough to stall every other thread that maps memory; a

@@ -60,6 +60,7 @@ TEST(Argon2Check, ReadsOnlyArgon2HashesOfVersion13WithinItsMemoryLimit) {
         std::string(good).replace(good.find("v=19"), 4, "v=16"),
         std::string(good).replace(good.find("m=8"), 3, "m=99999999"),  // more memory than any stored hash
         std::string(good).replace(good.find("t=1"), 3, "t=0"),
+        std::string(good).replace(good.find("p=1"), 3, "p=2"),  // more lanes than crypto_pwhash_str makes
         good + "$",
     };
     for (const std::string& text : cases) EXPECT_FALSE(qs::Argon2Check().Verify(text, "pw").has_value()) << text;
