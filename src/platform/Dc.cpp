@@ -17,6 +17,7 @@
 #include "platform/Font.h"
 #include "platform/ImageDc.h"
 #include "platform/Pen.h"
+#include "platform/PreparedText.h"
 
 namespace platform {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 struct Attributes {
     Font* font = Font::Stock(SYSTEM_FONT);
     LogFont logFont;                        // copy taken at selection
+    std::uint64_t fontSerial = 0;           // new at every selection; 0: the initial system font
     Pen* pen = Pen::Stock(BLACK_PEN);
     LogPen logPen{PS_SOLID, 0, 0};
     Brush* brush = Brush::Stock(WHITE_BRUSH);
@@ -129,6 +131,19 @@ QString ExpandTabs(const QString& text) {
     return out;
 }
 
+// A text without control characters is one line as it stands (GBK trail
+// bytes are never below 0x40); for DrawText also without a mnemonic marker
+// to strip and without word breaking.
+bool IsOneLine(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+bool IsOneLine(std::string_view text, UINT format) {
+    if (!(format & DT_SINGLELINE) && (format & DT_WORDBREAK)) return false;
+    if (!(format & DT_NOPREFIX) && text.find('&') != std::string_view::npos) return false;
+    return IsOneLine(text);
+}
+
 QString WithEllipsis(const QString& text, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) return text;
     QString cut = text;
@@ -149,14 +164,19 @@ struct Dc::State {
     bool printing = false;
     int dotsPerInch = 96;
     bool recording = false;
-    LogFont realisedFor;                    // the description qfont was made from
-    QFont qfont;
-    bool fontRealised = false;
+    bool preparedText = true;               // text drawn and measured through the text cache
+    FontTexts* texts = nullptr;             // the prepared texts of the font in effect
+    LogFont textsFor;                       // the description texts belongs to
+    std::uint64_t textsSerial = 0;          // the selection texts was checked against
+    std::uint64_t textsGeneration = 0;      // the cache generation texts belongs to
+    const FontTexts* painterFont = nullptr; // the font the painter holds, while the generation lasts
+    std::uint64_t painterFontGeneration = 0;
 
     void Attach(std::uint32_t* pixels, int width, int height, int bytesPerLine) {
         if (painter.isActive()) painter.end();
         image = QImage(reinterpret_cast<uchar*>(pixels), width, height, bytesPerLine, QImage::Format_RGB32);
         painter.begin(&image);
+        painterFont = nullptr;
         ApplyGeometry();
     }
 
@@ -183,15 +203,82 @@ struct Dc::State {
         painter.setTransform(Transform());
     }
 
-    const QFont& CurrentQFont() {
-        if (!fontRealised || !(realisedFor == a.logFont)) {
-            qfont = ToQFont(a.logFont);
-            realisedFor = a.logFont;
-            fontRealised = true;
+    // A selection of the same description keeps the texts found; only a new
+    // description, or a new cache generation, looks the font up again.
+    FontTexts& Texts() {
+        const std::uint64_t generation = TextCacheGeneration();
+        if (texts && textsGeneration == generation && textsSerial == a.fontSerial) return *texts;
+        if (!texts || textsGeneration != generation || !(textsFor == a.logFont)) {
+            texts = &TextsFor(a.logFont);
+            textsFor = a.logFont;
         }
-        return qfont;
+        textsSerial = a.fontSerial;
+        textsGeneration = TextCacheGeneration();
+        return *texts;
     }
-    QFontMetrics Metrics() { return QFontMetrics(CurrentQFont()); }
+    const QFont& CurrentQFont() { return Texts().Font(); }
+    QFontMetrics Metrics() { return Texts().Metrics(); }
+
+    // Setting a font on the painter resolves it anew, so it is set only when
+    // it changed; a painter restore forgets it.
+    void UsePainterFont(const FontTexts& font) {
+        const std::uint64_t generation = TextCacheGeneration();
+        if (painterFont == &font && painterFontGeneration == generation) return;
+        painter.setFont(font.Font());
+        painterFont = &font;
+        painterFontGeneration = generation;
+    }
+    void RestorePainter() {
+        painter.restore();
+        painterFont = nullptr;
+    }
+
+    // Prepared glyphs stand in for the string wherever they give its pixels:
+    // not under raster operations, which keep the slow path, nor under a
+    // scaling mapping, nor for decorated fonts.
+    bool DrawsPrepared(const FontTexts& font) const {
+        if (!preparedText || !font.DrawsPrepared()) return false;
+        if (a.rop2 == R2_XORPEN || a.rop2 == R2_NOTXORPEN || a.rop2 == R2_NOT) return false;
+        return a.mapMode == MM_TEXT || Transform().type() <= QTransform::TxTranslate;
+    }
+
+    // One line of prepared text with its cell's top-left at (x, y).
+    void DrawPreparedLine(int x, int y, PreparedText& text) {
+        if (!painter.isActive()) return;
+        FontTexts& font = Texts();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (a.bkMode == OPAQUE) painter.fillRect(QRect(x, y, text.width, font.Height()), ToQColor(a.bkColor));
+        UsePainterFont(font);
+        painter.setPen(ToQColor(a.textColor));
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.drawStaticText(QPoint(x, y), font.Glyphs(text));
+    }
+
+    // Clips to a logical rectangle for one line of text. Under a plain
+    // translation the painter's clip is narrowed and put back directly,
+    // which costs far less than saving the painter's whole state.
+    bool NarrowClip(const Rect& rect) {
+        if (!painter.isActive()) return false;
+        if (Transform().type() > QTransform::TxTranslate) {
+            painter.save();
+            painter.setClipRect(ToQRect(rect), Qt::IntersectClip);
+            return true;
+        }
+        painter.setClipRect(ToQRect(rect), Qt::IntersectClip);
+        return true;
+    }
+    void WidenClip() {
+        if (Transform().type() > QTransform::TxTranslate) {
+            RestorePainter();
+            return;
+        }
+        if (!a.clip) {
+            painter.setClipping(false);
+            return;
+        }
+        const QTransform t = Transform();
+        painter.setClipRect(ToQRect(*a.clip).translated(-int(std::lround(t.dx())), -int(std::lround(t.dy()))));
+    }
 
     bool UseDevicePixels() const { return a.mapMode == MM_TEXT; }
 
@@ -273,7 +360,7 @@ struct Dc::State {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (a.bkMode == OPAQUE)
             painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), ToQColor(a.bkColor));
-        painter.setFont(CurrentQFont());
+        UsePainterFont(Texts());
         painter.setPen(ToQColor(a.textColor));
         painter.setBackgroundMode(Qt::TransparentMode);
         painter.drawText(QPoint(x, y + metrics.ascent()), text);
@@ -316,9 +403,11 @@ void Dc::Record(DrawRecord&&) {}
 Font* Dc::SelectObject(Font* font) {
     LogFont description;
     if (!font || !font->GetLogFont(description)) return nullptr;
+    static std::uint64_t serials = 0;
     Font* previous = d_->a.font;
     d_->a.font = font;
     d_->a.logFont = description;
+    d_->a.fontSerial = ++serials;
     return previous;
 }
 
@@ -389,6 +478,7 @@ bool Dc::TextOut(int x, int y, std::string_view text) { return ExtTextOut(x, y, 
 
 bool Dc::ExtTextOut(int x, int y, UINT options, const Rect* rect, std::string_view text) {
     State& d = *d_;
+    if (d.preparedText && IsOneLine(text)) return ExtTextOutPrepared(x, y, options, rect, text);
     if (rect && (options & ETO_OPAQUE)) d.Fill(*rect, d.a.bkColor);
     QString line = ToQString(text);
     QFontMetrics metrics = d.Metrics();
@@ -408,7 +498,7 @@ bool Dc::ExtTextOut(int x, int y, UINT options, const Rect* rect, std::string_vi
         d.painter.setClipRect(ToQRect(*rect), Qt::IntersectClip);
     }
     d.DrawLine(x, y, line);
-    if (rect && (options & ETO_CLIPPED)) d.painter.restore();
+    if (rect && (options & ETO_CLIPPED)) d.RestorePainter();
     if (d.recording && !text.empty()) {
         DrawRecord r = d.MakeRecord(DrawRecord::Text);
         r.text = std::string(text);
@@ -421,8 +511,81 @@ bool Dc::ExtTextOut(int x, int y, UINT options, const Rect* rect, std::string_vi
     return true;
 }
 
+// The prepared path draws what the general one would for a text of one
+// line: the same position, clip, background and record.
+bool Dc::ExtTextOutPrepared(int x, int y, UINT options, const Rect* rect, std::string_view text) {
+    State& d = *d_;
+    if (rect && (options & ETO_OPAQUE)) d.Fill(*rect, d.a.bkColor);
+    FontTexts& font = d.Texts();
+    PreparedText& line = font.Get(text);
+    const UINT align = d.a.textAlign;
+    if (align & TA_UPDATECP) {
+        x = d.a.position.x;
+        y = d.a.position.y;
+    }
+    const int width = line.width;
+    if ((align & TA_CENTER) == TA_CENTER) x -= width / 2;
+    else if (align & TA_RIGHT) x -= width;
+    if ((align & TA_BASELINE) == TA_BASELINE) y -= font.Ascent();
+    else if (align & TA_BOTTOM) y -= font.Height();
+    if (align & TA_UPDATECP) d.a.position.x = (align & TA_RIGHT) ? x : x + width;
+    const bool clip = rect && (options & ETO_CLIPPED) && d.NarrowClip(*rect);
+    if (d.DrawsPrepared(font)) d.DrawPreparedLine(x, y, line);
+    else d.DrawLine(x, y, line.unicode);
+    if (clip) d.WidenClip();
+    if (d.recording && !text.empty()) {
+        DrawRecord r = d.MakeRecord(DrawRecord::Text);
+        r.text = std::string(text);
+        r.rect = {x, y, x + width, y + font.Height()};
+        r.color = d.a.textColor;
+        r.fontFace = d.a.logFont.face;
+        r.fontHeight = d.a.logFont.height;
+        Record(std::move(r));
+    }
+    return true;
+}
+
+int Dc::DrawTextPrepared(std::string_view text, Rect& rect, UINT format) {
+    State& d = *d_;
+    FontTexts& font = d.Texts();
+    PreparedText& line = font.Get(text);
+    const int lineHeight = font.Height();
+    if (format & DT_CALCRECT) {
+        if (!(format & DT_WORDBREAK) || line.width > rect.Width()) rect.right = rect.left + line.width;
+        rect.bottom = rect.top + lineHeight;
+        return lineHeight;
+    }
+    int y = rect.top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_BOTTOM) y = rect.bottom - lineHeight;
+        else if (format & DT_VCENTER) y = rect.top + (rect.Height() - lineHeight) / 2;
+    }
+    int x = rect.left;
+    if (format & DT_RIGHT) x = rect.right - line.width;
+    else if (format & DT_CENTER) x = rect.left + (rect.Width() - line.width) / 2;
+    const bool clip = !(format & DT_NOCLIP) && d.NarrowClip(rect);
+    if (d.DrawsPrepared(font)) d.DrawPreparedLine(x, y, line);
+    else d.DrawLine(x, y, line.unicode);
+    if (clip) d.WidenClip();
+    if (d.recording && !text.empty()) {
+        DrawRecord r = d.MakeRecord(DrawRecord::Text);
+        r.text = ToGbk(line.unicode);
+        r.rect = {x, y, x + line.width, y + lineHeight};
+        r.color = d.a.textColor;
+        r.fontFace = d.a.logFont.face;
+        r.fontHeight = d.a.logFont.height;
+        Record(std::move(r));
+    }
+    if (format & (DT_VCENTER | DT_BOTTOM)) return y + lineHeight - rect.top;
+    return lineHeight;
+}
+
 int Dc::DrawText(std::string_view text, Rect& rect, UINT format) {
     State& d = *d_;
+    // An ellipsis only shortens a line wider than its rectangle.
+    if (d.preparedText && IsOneLine(text, format) &&
+        (!(format & DT_END_ELLIPSIS) || d.Texts().Get(text).width <= rect.Width()))
+        return DrawTextPrepared(text, rect, format);
     QFontMetrics metrics = d.Metrics();
     QString all = ToQString(text);
     if (!(format & DT_NOPREFIX)) all = StripPrefix(all);
@@ -479,15 +642,22 @@ int Dc::DrawText(std::string_view text, Rect& rect, UINT format) {
         }
         y += lineHeight;
     }
-    if (clip) d.painter.restore();
+    if (clip) d.RestorePainter();
     if (format & (DT_VCENTER | DT_BOTTOM)) return firstTop + total - rect.top;
     return total;
 }
 
 Size Dc::GetTextExtent(std::string_view text) const {
+    if (d_->preparedText) {
+        FontTexts& font = d_->Texts();
+        return {font.Get(text).width, font.Height()};
+    }
     QFontMetrics metrics = d_->Metrics();
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
+
+void Dc::SetPreparedText(bool on) { d_->preparedText = on; }
+bool Dc::UsesPreparedText() const { return d_->preparedText; }
 
 TextMetrics Dc::GetTextMetrics() const {
     QFontMetrics metrics = d_->Metrics();

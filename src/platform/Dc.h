@@ -137,6 +137,10 @@ public:
     virtual int DrawText(std::string_view text, Rect& rect, UINT format);
     virtual Size GetTextExtent(std::string_view text) const;
     virtual TextMetrics GetTextMetrics() const;
+    // Texts are drawn and measured from the text cache (see TextCache.h);
+    // off, every call converts and shapes its text anew, with the same result.
+    void SetPreparedText(bool on);
+    bool UsesPreparedText() const;
 
     virtual Point MoveTo(int x, int y);
     Point MoveTo(Point p) { return MoveTo(p.x, p.y); }
@@ -220,6 +224,10 @@ protected:
 
 private:
     struct State;
+    // One line of text through the text cache, as the general path draws it.
+    bool ExtTextOutPrepared(int x, int y, UINT options, const Rect* rect, std::string_view text);
+    int DrawTextPrepared(std::string_view text, Rect& rect, UINT format);
+
     std::unique_ptr<State> d_;
 };
 

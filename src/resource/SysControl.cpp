@@ -5,6 +5,7 @@
 
 #include "platform/Codec.h"
 #include "platform/Files.h"
+#include "platform/TextCache.h"
 #include "resource/ColorFile.h"
 
 using namespace platform;
@@ -101,6 +102,7 @@ std::unique_ptr<Font> CSysControl::CreateFontByName(std::string_view face, int s
 void CSysControl::ResetSysResources() {
     colors_.clear();
     fonts_.clear();
+    TextCache::Clear();  // texts prepared for the fonts just deleted
     LoadDefaultColors();
     CreateFontTable();
 }
