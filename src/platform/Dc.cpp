@@ -254,6 +254,15 @@ struct Dc::State {
         painter.drawStaticText(QPoint(x, y), font.Glyphs(text));
     }
 
+    // Whether clipping a prepared line to the rectangle would leave every
+    // pixel it draws as it is, so the clip can be left out.
+    bool ClipKeeps(const Rect& rect, int x, int y, PreparedText& line, const FontTexts& font) const {
+        const QRect box = ToQRect(rect);
+        if (a.bkMode == OPAQUE && line.width > 0 && !box.contains(QRect(x, y, line.width, font.Height()))) return false;
+        const QRect& ink = font.Ink(line);
+        return ink.isEmpty() || box.contains(ink.translated(x, y));
+    }
+
     // Clips to a logical rectangle for one line of text. Under a plain
     // translation the painter's clip is narrowed and put back directly,
     // which costs far less than saving the painter's whole state.
@@ -529,8 +538,10 @@ bool Dc::ExtTextOutPrepared(int x, int y, UINT options, const Rect* rect, std::s
     if ((align & TA_BASELINE) == TA_BASELINE) y -= font.Ascent();
     else if (align & TA_BOTTOM) y -= font.Height();
     if (align & TA_UPDATECP) d.a.position.x = (align & TA_RIGHT) ? x : x + width;
-    const bool clip = rect && (options & ETO_CLIPPED) && d.NarrowClip(*rect);
-    if (d.DrawsPrepared(font)) d.DrawPreparedLine(x, y, line);
+    const bool prepared = d.DrawsPrepared(font);
+    const bool clip = rect && (options & ETO_CLIPPED) && !(prepared && d.ClipKeeps(*rect, x, y, line, font)) &&
+                      d.NarrowClip(*rect);
+    if (prepared) d.DrawPreparedLine(x, y, line);
     else d.DrawLine(x, y, line.unicode);
     if (clip) d.WidenClip();
     if (d.recording && !text.empty()) {
@@ -563,8 +574,10 @@ int Dc::DrawTextPrepared(std::string_view text, Rect& rect, UINT format) {
     int x = rect.left;
     if (format & DT_RIGHT) x = rect.right - line.width;
     else if (format & DT_CENTER) x = rect.left + (rect.Width() - line.width) / 2;
-    const bool clip = !(format & DT_NOCLIP) && d.NarrowClip(rect);
-    if (d.DrawsPrepared(font)) d.DrawPreparedLine(x, y, line);
+    const bool prepared = d.DrawsPrepared(font);
+    const bool clip =
+        !(format & DT_NOCLIP) && !(prepared && d.ClipKeeps(rect, x, y, line, font)) && d.NarrowClip(rect);
+    if (prepared) d.DrawPreparedLine(x, y, line);
     else d.DrawLine(x, y, line.unicode);
     if (clip) d.WidenClip();
     if (d.recording && !text.empty()) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 
@@ -25,6 +26,8 @@ struct PreparedText {
     int width = 0;        // the advance, as the uncached path measures it
     QStaticText glyphs;   // laid out by the first drawing
     bool hasGlyphs = false;
+    QRect ink;            // the pixels the glyphs touch, the line's top-left at (0, 0)
+    bool hasInk = false;
 };
 
 class FontTexts {
@@ -45,6 +48,9 @@ public:
     PreparedText& Get(std::string_view gbk);
     // The text's glyphs, laid out for this font once.
     const QStaticText& Glyphs(PreparedText& text) const;
+    // Where the glyphs put pixels, found once by drawing them: a clip that
+    // holds all of them changes nothing, and changing the clip is costly.
+    const QRect& Ink(PreparedText& text) const;
     std::size_t Size() const { return order_.size(); }
 
 private:

@@ -1,6 +1,10 @@
 #include "platform/TextCache.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -31,12 +35,14 @@ struct Registry {
 };
 
 // Prepared texts hold the toolkit's font engines, which go with the
-// application; so do they.
+// application; so do they. The registry itself outlives every static, since
+// the application may be one whose destructor runs after ours would.
 Registry& TheRegistry() {
-    static Registry registry;
-    static const bool cleared = (qAddPostRoutine([] { TextCache::Clear(); }), true);
-    (void)cleared;
-    return registry;
+    static Registry* registry = [] {
+        qAddPostRoutine([] { TextCache::Clear(); });
+        return new Registry;
+    }();
+    return *registry;
 }
 
 }  // namespace
@@ -72,6 +78,37 @@ const QStaticText& FontTexts::Glyphs(PreparedText& text) const {
         text.hasGlyphs = true;
     }
     return text.glyphs;
+}
+
+const QRect& FontTexts::Ink(PreparedText& text) const {
+    if (text.hasInk) return text.ink;
+    // Glyphs reach beyond their line by less than its height on any side;
+    // ink touching the probe's edge might reach further, and then every
+    // clip counts.
+    const int margin = std::max(height_, 1);
+    QImage probe(text.width + 2 * margin, height_ + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter painter(&probe);
+        painter.setFont(font_);
+        painter.setPen(Qt::white);
+        painter.drawStaticText(QPoint(margin, margin), Glyphs(text));
+    }
+    int left = probe.width(), top = probe.height(), right = -1, bottom = -1;
+    for (int y = 0; y < probe.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) text.ink = QRect();
+    else if (left == 0 || top == 0 || right == probe.width() - 1 || bottom == probe.height() - 1)
+        text.ink = QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
+    else text.ink = QRect(QPoint(left - margin, top - margin), QPoint(right - margin, bottom - margin));
+    text.hasInk = true;
+    return text.ink;
 }
 
 FontTexts& TextsFor(const LogFont& description) {
