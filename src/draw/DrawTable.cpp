@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
+#include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "app/MWClientApp.h"
 #include "page/BasePageView.h"
@@ -68,6 +72,52 @@ std::string TrimmedName(const CODEINFO& info) {
 struct CDrawTable::CellStyle {
     Color color = 0;
     bool down = false;  // the triangle points down
+};
+
+// What one paint resolves once for all its cells: the scheme's colours, a
+// pen and brush per colour of the marks, and the decimal font.
+struct CDrawTable::PaintState {
+    struct Marker {
+        Color color;
+        Pen pen;
+        Brush brush;
+    };
+
+    Color name = SysColor(2);
+    Color highlight = SysColor(7);
+    Color up = SysColor(5);
+    Color down = SysColor(6);
+    Color flat = SysColor(18);
+    Color stripes[2] = {SysColor(24), SysColor(25)};
+    Color headingText = SysColor(4);
+    Color rowTitleText = SysColor(56);
+    Font* tableFont = nullptr;
+
+    Color Indexed(int id) {
+        if (id < 0 || id >= int(std::size(indexed))) return SysColor(id);
+        if (!indexed[std::size_t(id)]) indexed[std::size_t(id)] = SysColor(id);
+        return *indexed[std::size_t(id)];
+    }
+    Marker& MarkerOf(Color color) {
+        for (Marker& m : markers)
+            if (m.color == color) return m;
+        return markers.emplace_back(Marker{color, Pen(PS_SOLID, 1, color), Brush(color)});
+    }
+    // The shared decimal font is redefined by every request, so one paint
+    // asks once, when its first cell needs it.
+    Font* Decimals(Dc& dc) {
+        if (!decimalsAsked) {
+            decimals = TheSysControl().GetDecimalFont(tableFont ? tableFont : dc.GetCurrentFont());
+            decimalsAsked = true;
+        }
+        return decimals;
+    }
+
+private:
+    std::optional<Color> indexed[128];
+    std::deque<Marker> markers;  // stays put while selected
+    Font* decimals = nullptr;
+    bool decimalsAsked = false;
 };
 
 CDrawTable::CDrawTable() = default;
@@ -465,21 +515,37 @@ void CDrawTable::Draw(Dc* dc, const Rect& clip) {
     FontScope scope(*dc, font);
     const int mode = dc->SetBkMode(TRANSPARENT);
     const Color text = dc->GetTextColor();
-    DrawFrame(*dc, clip);
+    PaintState paint;
+    paint.tableFont = font;
+    PrepareMeasures();
+    DrawFrame(*dc, clip, paint);
     if (filledRows > 0) {
         for (int i = std::max(0, CellIndex(firstColumn, firstRow)); i < CellCount(); ++i) {
             int c = 0, r = 0;
             CellPosition(i, c, r);
             Rect cell;
             if (r >= filledRows || !GetCellRect(c, r, cell)) break;
-            DrawCell(*dc, i, cell, clip);
+            DrawCell(*dc, i, cell, clip, paint);
         }
     }
     dc->SetBkMode(mode);
     dc->SetTextColor(text);
 }
 
-void CDrawTable::DrawFrame(Dc& dc, const Rect& clip) {
+// Measures hold while the table font's description holds; a table without
+// a font of its own measures in whatever the context has, every paint.
+void CDrawTable::PrepareMeasures() {
+    LogFont description;
+    const bool kept = font && font->GetLogFont(description) && measuredFont_ && *measuredFont_ == description;
+    if (!kept) {
+        measures_.clear();
+        measuredFont_.reset();
+        if (font && font->GetLogFont(description)) measuredFont_ = description;
+    }
+    measures_.resize(cells.size());
+}
+
+void CDrawTable::DrawFrame(Dc& dc, const Rect& clip, PaintState& paint) {
     Rect area = position;
     if (striped) area.Offset(0, originY - area.top);
     if (style & kFillBackground) dc.FillSolidRect(area, SysColor(55));
@@ -504,11 +570,11 @@ void CDrawTable::DrawFrame(Dc& dc, const Rect& clip) {
     }
     if (area.Intersect(clip).IsEmpty()) return;
     const int groupWidth = area.Width() / groups;
-    DrawHeadings(dc, area, groupWidth);
-    DrawRowTitles(dc, area, groupWidth);
+    DrawHeadings(dc, area, groupWidth, paint);
+    DrawRowTitles(dc, area, groupWidth, paint);
 }
 
-void CDrawTable::DrawHeadings(Dc& dc, const Rect& area, int groupWidth) {
+void CDrawTable::DrawHeadings(Dc& dc, const Rect& area, int groupWidth, PaintState& paint) {
     const int headedGroups = (style & kGroupBars) ? groups : 1;
     for (int g = 0; g < headedGroups; ++g) {
         const int groupLeft = area.left + g * groupWidth;
@@ -519,7 +585,7 @@ void CDrawTable::DrawHeadings(Dc& dc, const Rect& area, int groupWidth) {
             const CTableHeading& heading = *columnHeadings.GetAt(c);
             Rect band{x, area.top, x + heading.width, area.top + headingHeight};
             if (headingHeight > 0 && heading.width > 0) {
-                dc.SetTextColor(SysColor(4));
+                dc.SetTextColor(paint.headingText);
                 dc.DrawText(heading.title, band, heading.alignment | DT_SINGLELINE | DT_VCENTER);
             }
             x += heading.width;
@@ -534,7 +600,7 @@ void CDrawTable::DrawHeadings(Dc& dc, const Rect& area, int groupWidth) {
     }
 }
 
-void CDrawTable::DrawRowTitles(Dc& dc, const Rect& area, int groupWidth) {
+void CDrawTable::DrawRowTitles(Dc& dc, const Rect& area, int groupWidth, PaintState& paint) {
     if (!(style & kRowTitles) || rowsPerPage <= 0 || rowHeadings.IsEmpty()) return;
     int top = area.top;
     if ((style & kHeadingRow) && (style & kRowTitleBar)) top += headingHeight + gridPen.widthY;
@@ -549,7 +615,7 @@ void CDrawTable::DrawRowTitles(Dc& dc, const Rect& area, int groupWidth) {
             if (row >= filledRows) return;
             const CTableHeading& heading = *RowHeading(row);
             Rect titleRect{groupLeft, y, groupLeft + rowTitleWidth, y + heading.width};
-            dc.SetTextColor(SysColor(56));
+            dc.SetTextColor(paint.rowTitleText);
             dc.DrawText(heading.title, titleRect, DT_SINGLELINE | DT_VCENTER);
             y += heading.width;
             if (j + 1 < rowsPerPage && heading.pen.style != PS_NULL) {
@@ -563,17 +629,17 @@ void CDrawTable::DrawRowTitles(Dc& dc, const Rect& area, int groupWidth) {
     }
 }
 
-void CDrawTable::DrawStripe(Dc& dc, int row, const Rect& cell, const Rect& clip) {
+void CDrawTable::DrawStripe(Dc& dc, int row, const Rect& cell, const Rect& clip, const PaintState& paint) {
     const Rect stripe{cell.left, cell.top, std::max(cell.left, clip.right), cell.bottom};
-    dc.FillSolidRect(stripe, SysColor(row % 2 == 0 ? 24 : 25));
+    dc.FillSolidRect(stripe, paint.stripes[row % 2]);
     if ((style & kRowCursor) && row == cursorRow)
         dc.FillSolidRect(Rect{stripe.left, stripe.bottom - 1, stripe.right, stripe.bottom}, kCursorLineColor);
 }
 
-void CDrawTable::DrawCell(Dc& dc, int index, const Rect& cell, const Rect& clip) {
+void CDrawTable::DrawCell(Dc& dc, int index, const Rect& cell, const Rect& clip, PaintState& paint) {
     int column = 0, row = 0;
     CellPosition(index, column, row);
-    if (striped && column == 0 && cell.top < clip.bottom && cell.bottom > clip.top) DrawStripe(dc, row, cell, clip);
+    if (striped && column == 0 && cell.top < clip.bottom && cell.bottom > clip.top) DrawStripe(dc, row, cell, clip, paint);
     if (cell.Intersect(clip).IsEmpty()) return;
     std::string& text = cells[std::size_t(index)];
     if (text.empty()) text = kEmptyCell;
@@ -581,23 +647,38 @@ void CDrawTable::DrawCell(Dc& dc, int index, const Rect& cell, const Rect& clip)
     if (!heading || !heading->Has(CTableHeading::kShown)) return;
     if (widthMode != kWidthFollowsColumns && cell.Width() == 0) return;
 
-    Rect textRect = GetTextRect(dc, text, *heading, cell);
-    const CellStyle look = CellColor(index, column, text, *heading);
+    const CellMeasure& measure = MeasureCell(dc, index, text, *heading);
+    Rect textRect = GetTextRect(measure, *heading, cell);
+    const CellStyle look = CellColor(index, column, text, *heading, paint);
     dc.SetTextColor(look.color);
-    if (heading->Has(CTableHeading::kTriangle) && text != kEmptyCell) DrawTriangleMark(dc, look, textRect);
-    const std::string shown = heading->Has(CTableHeading::kKeepSign) ? text : text.substr(1);
-    DrawCellText(dc, shown, *heading, textRect);
-    if (heading->Has(CTableHeading::kMark) && !shown.empty() && shown[0] != ' ') DrawArrow(dc, text, textRect);
+    if (heading->Has(CTableHeading::kTriangle) && text != kEmptyCell) DrawTriangleMark(dc, look, textRect, paint);
+    const std::string& shown = measure.shown;
+    DrawCellText(dc, shown, *heading, textRect, paint);
+    if (heading->Has(CTableHeading::kMark) && !shown.empty() && shown[0] != ' ') DrawArrow(dc, text, textRect, paint);
 }
 
 bool CDrawTable::UsesSmallDecimals(const CTableHeading& heading) const {
     return heading.Has(CTableHeading::kSmallDecimals) && g_decimalUnderline;
 }
 
-Rect CDrawTable::GetTextRect(Dc& dc, const std::string& text, const CTableHeading& heading, const Rect& cell) const {
-    const std::string measured = heading.Has(CTableHeading::kKeepSign) ? text : text.substr(1);
-    Size extent = dc.GetTextExtent(measured);
-    if (UsesSmallDecimals(heading) && measured.find('.') != std::string::npos) extent.cx -= dc.GetTextExtent(".").cx;
+// A text is measured when it is first painted after a change.
+const CDrawTable::CellMeasure& CDrawTable::MeasureCell(Dc& dc, int index, const std::string& text,
+                                                       const CTableHeading& heading) {
+    CellMeasure& m = measures_[std::size_t(index)];
+    const std::string_view shown =
+        heading.Has(CTableHeading::kKeepSign) ? std::string_view(text) : std::string_view(text).substr(1);
+    const bool smallDecimals = UsesSmallDecimals(heading);
+    if (m.valid && measuredFont_ && m.smallDecimals == smallDecimals && m.shown == shown) return m;
+    m.shown.assign(shown);
+    m.extent = dc.GetTextExtent(shown);
+    if (smallDecimals && shown.find('.') != std::string_view::npos) m.extent.cx -= dc.GetTextExtent(".").cx;
+    m.smallDecimals = smallDecimals;
+    m.valid = true;
+    return m;
+}
+
+Rect CDrawTable::GetTextRect(const CellMeasure& measure, const CTableHeading& heading, const Rect& cell) const {
+    const Size extent = measure.extent;
     int left = cell.left;
     const int align = heading.alignment & (DT_CENTER | DT_RIGHT);
     if (align == DT_RIGHT) left = cell.right - extent.cx - (heading.Has(CTableHeading::kMark) ? kMarkWidth : 0);
@@ -607,62 +688,60 @@ Rect CDrawTable::GetTextRect(Dc& dc, const std::string& text, const CTableHeadin
 }
 
 CDrawTable::CellStyle CDrawTable::CellColor(int index, int column, const std::string& text,
-                                            const CTableHeading& heading) {
+                                            const CTableHeading& heading, PaintState& paint) {
     const bool minus = !text.empty() && text[0] == '-';
     if (keepsChangeTimes && std::size_t(index) < changeTimes.size() && changeTimes[std::size_t(index)] != 0) {
         std::int64_t& stamp = changeTimes[std::size_t(index)];
         if (Now() < stamp + kHighlightSeconds)
-            return CellStyle{SysColor(column == 0 ? 2 : 7), heading.colorIndex == -1 && minus};
+            return CellStyle{column == 0 ? paint.name : paint.highlight, heading.colorIndex == -1 && minus};
         stamp = 0;
     }
-    if (heading.colorIndex != -1) return CellStyle{SysColor(heading.colorIndex), false};
-    if (!text.empty() && text[0] == '+') return CellStyle{SysColor(5), false};
-    if (minus) return CellStyle{SysColor(6), true};
-    return CellStyle{SysColor(18), false};
+    if (heading.colorIndex != -1) return CellStyle{paint.Indexed(heading.colorIndex), false};
+    if (!text.empty() && text[0] == '+') return CellStyle{paint.up, false};
+    if (minus) return CellStyle{paint.down, true};
+    return CellStyle{paint.flat, false};
 }
 
-bool CDrawTable::IsNeutral(Color color) const { return striped && color == SysColor(18); }
+bool CDrawTable::IsNeutral(Color color, const PaintState& paint) const { return striped && color == paint.flat; }
 
-void CDrawTable::DrawTriangleMark(Dc& dc, const CellStyle& look, Rect& textRect) {
+void CDrawTable::DrawTriangleMark(Dc& dc, const CellStyle& look, Rect& textRect, PaintState& paint) {
     const int w = textRect.Height() / 2;
     int x = textRect.left - w;
     if (triangleSide == 0) {
         x = textRect.right - w;
         textRect.Offset(-textRect.Height(), 0);
     }
-    if (IsNeutral(look.color)) return;
-    Pen pen(PS_SOLID, 1, look.color);
-    Brush brush(look.color);
-    Pen* previousPen = dc.SelectObject(&pen);
-    Brush* previousBrush = dc.SelectObject(&brush);
+    if (IsNeutral(look.color, paint)) return;
+    PaintState::Marker& marker = paint.MarkerOf(look.color);
+    Pen* previousPen = dc.SelectObject(&marker.pen);
+    Brush* previousBrush = dc.SelectObject(&marker.brush);
     CSysControl::DrawTriangle(dc, x, textRect.top + w - 1, w - 2, !look.down);
     if (previousPen) dc.SelectObject(previousPen);
     if (previousBrush) dc.SelectObject(previousBrush);
 }
 
-void CDrawTable::DrawCellText(Dc& dc, const std::string& text, const CTableHeading& heading, const Rect& textRect) {
+void CDrawTable::DrawCellText(Dc& dc, const std::string& text, const CTableHeading& heading, const Rect& textRect,
+                              PaintState& paint) {
     const UINT format = heading.alignment | DT_SINGLELINE;
     Rect area = textRect;
     if (!UsesSmallDecimals(heading)) {
         dc.DrawText(text, area, format);
         return;
     }
-    if (Font* decimals = TheSysControl().GetDecimalFont(font ? font : dc.GetCurrentFont()))
-        TheSysControl().DrawNumberText(dc, text, -1, area, format, decimals);
+    if (Font* decimals = paint.Decimals(dc)) TheSysControl().DrawNumberText(dc, text, -1, area, format, decimals);
 }
 
 // The side of a deal, or the direction of a change, beside the text: an
 // arrow head over a 3-unit stem.
-void CDrawTable::DrawArrow(Dc& dc, const std::string& text, const Rect& textRect) {
+void CDrawTable::DrawArrow(Dc& dc, const std::string& text, const Rect& textRect, PaintState& paint) {
     const char sign = text.empty() ? ' ' : text[0];
-    const Color color = SysColor(sign == '+' ? 5 : sign == '-' ? 6 : 18);
+    const Color color = sign == '+' ? paint.up : sign == '-' ? paint.down : paint.flat;
     const bool up = sign != '-';
     const int x = textRect.right;
-    if (!IsNeutral(color)) {
-        Pen pen(PS_SOLID, 1, color);
-        Brush brush(color);
-        Pen* previousPen = dc.SelectObject(&pen);
-        Brush* previousBrush = dc.SelectObject(&brush);
+    if (!IsNeutral(color, paint)) {
+        PaintState::Marker& marker = paint.MarkerOf(color);
+        Pen* previousPen = dc.SelectObject(&marker.pen);
+        Brush* previousBrush = dc.SelectObject(&marker.brush);
         CSysControl::DrawTriangle(dc, x + 4, up ? textRect.top + 5 : textRect.bottom - 5, 4, up);
         if (previousPen) dc.SelectObject(previousPen);
         if (previousBrush) dc.SelectObject(previousBrush);

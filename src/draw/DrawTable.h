@@ -9,17 +9,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "draw/ColumnArray.h"
 #include "draw/DrawObj.h"
+#include "platform/Font.h"
 #include "session/WireRecords.h"
-
-namespace platform {
-class Font;
-}
 
 // What Setup takes.
 struct TABLESETUP {
@@ -144,22 +142,42 @@ protected:
 
 private:
     struct CellStyle;
+    struct PaintState;
+    // A cell's text as the last paint measured it; the text is kept to tell
+    // when it changed.
+    struct CellMeasure {
+        std::string shown;          // the text drawn, the sign dropped unless kept
+        platform::Size extent;      // its extent, less the point's with small decimals
+        bool smallDecimals = false;
+        bool valid = false;
+    };
     void SetRowNames(std::span<const CODEINFO> records, const char* const* names, int nameCount,
                      CBasePageView* page);
     void LayoutRows(int& width, int& height);
     int LayoutColumns(int width);
-    void DrawFrame(platform::Dc& dc, const platform::Rect& clip);
-    void DrawHeadings(platform::Dc& dc, const platform::Rect& area, int groupWidth);
-    void DrawRowTitles(platform::Dc& dc, const platform::Rect& area, int groupWidth);
-    void DrawCell(platform::Dc& dc, int index, const platform::Rect& cell, const platform::Rect& clip);
-    platform::Rect GetTextRect(platform::Dc& dc, const std::string& text, const CTableHeading& heading,
+    void PrepareMeasures();
+    void DrawFrame(platform::Dc& dc, const platform::Rect& clip, PaintState& paint);
+    void DrawHeadings(platform::Dc& dc, const platform::Rect& area, int groupWidth, PaintState& paint);
+    void DrawRowTitles(platform::Dc& dc, const platform::Rect& area, int groupWidth, PaintState& paint);
+    void DrawCell(platform::Dc& dc, int index, const platform::Rect& cell, const platform::Rect& clip,
+                  PaintState& paint);
+    const CellMeasure& MeasureCell(platform::Dc& dc, int index, const std::string& text,
+                                   const CTableHeading& heading);
+    platform::Rect GetTextRect(const CellMeasure& measure, const CTableHeading& heading,
                                const platform::Rect& cell) const;
-    CellStyle CellColor(int index, int column, const std::string& text, const CTableHeading& heading);
-    void DrawTriangleMark(platform::Dc& dc, const CellStyle& style, platform::Rect& textRect);
-    void DrawArrow(platform::Dc& dc, const std::string& text, const platform::Rect& textRect);
+    CellStyle CellColor(int index, int column, const std::string& text, const CTableHeading& heading,
+                        PaintState& paint);
+    void DrawTriangleMark(platform::Dc& dc, const CellStyle& style, platform::Rect& textRect, PaintState& paint);
+    void DrawArrow(platform::Dc& dc, const std::string& text, const platform::Rect& textRect, PaintState& paint);
     void DrawCellText(platform::Dc& dc, const std::string& text, const CTableHeading& heading,
-                      const platform::Rect& textRect);
-    void DrawStripe(platform::Dc& dc, int row, const platform::Rect& cell, const platform::Rect& clip);
+                      const platform::Rect& textRect, PaintState& paint);
+    void DrawStripe(platform::Dc& dc, int row, const platform::Rect& cell, const platform::Rect& clip,
+                    const PaintState& paint);
     bool UsesSmallDecimals(const CTableHeading& heading) const;
-    bool IsNeutral(platform::Color color) const;
+    bool IsNeutral(platform::Color color, const PaintState& paint) const;
+
+    // What painting measured of each cell, beside cells; valid while the
+    // table font keeps the description measuredFont_.
+    std::vector<CellMeasure> measures_;
+    std::optional<platform::LogFont> measuredFont_;
 };
