@@ -199,6 +199,38 @@ int CDrawTable::SetChangeTimes(std::int64_t time) {
     return int(changeTimes.size());
 }
 
+// Ended cells side by side in a row repaint as one rectangle.
+int CDrawTable::RepaintEndedHighlights(CBasePageView* page) {
+    if (!keepsChangeTimes) return 0;
+    const std::int64_t now = Now();
+    const int count = std::min(int(changeTimes.size()), CellCount());
+    int ended = 0;
+    Rect pending;
+    const auto flush = [&] {
+        if (pending.IsEmpty() || !page) return;
+        bounds = pending;
+        page->InvalidateObject(this);
+        pending = Rect{};
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t stamp = changeTimes[std::size_t(i)];
+        if (stamp == 0 || now < stamp + kHighlightSeconds) continue;
+        int c = 0, r = 0;
+        CellPosition(i, c, r);
+        Rect cell;
+        if (r >= filledRows || !GetCellRect(c, r, cell) || cell.IsEmpty()) continue;
+        ++ended;
+        if (!pending.IsEmpty() && pending.top == cell.top && pending.bottom == cell.bottom && pending.right == cell.left) {
+            pending.right = cell.right;
+            continue;
+        }
+        flush();
+        pending = cell;
+    }
+    flush();
+    return ended;
+}
+
 const CTableHeading* CDrawTable::RowHeading(int index) const {
     const CTableHeading* heading = rowHeadings.GetAt(index);
     return heading ? heading : rowHeadings.GetAt(0);

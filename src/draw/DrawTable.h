@@ -91,6 +91,9 @@ public:
     void GetCellText(int column, int row, std::string& out) const;
     // The number of cells stamped; 0 when the table keeps no change times.
     int SetChangeTimes(std::int64_t time);
+    // Repaints the cells on the page whose highlight has ended by now, and
+    // only those; their painting clears the stamps. The number of cells.
+    int RepaintEndedHighlights(CBasePageView* page);
     void ScrollTo(CBasePageView* page, int column, int row);
     int SelectCell(int index, CBasePageView* page);
     void SelectCellAt(int column, int row, CBasePageView* page);

@@ -167,12 +167,8 @@ void CReportPageView::OnTimer(UINT id) {
         return;
     }
     CDrawTable::SetNow(std::time(nullptr));
-    if (!table || !table->keepsChangeTimes) return;
-    const std::int64_t now = CDrawTable::Now();
-    const bool expired = std::any_of(table->changeTimes.begin(), table->changeTimes.end(), [now](std::int64_t stamp) {
-        return stamp != 0 && stamp + CDrawTable::kHighlightSeconds <= now;
-    });
-    if (expired) Invalidate(false);
+    // Only the cells whose highlight ended repaint, not the page.
+    if (table) table->RepaintEndedHighlights(this);
 }
 
 // ---- keys and scrolling ----

@@ -6,6 +6,7 @@
 #include "draw/DrawTable.h"
 #include "page/BasePageView.h"
 #include "platform/Messages.h"
+#include "platform/RecordingDc.h"
 
 using namespace platform;
 
@@ -84,6 +85,50 @@ TEST_F(DrawTablePageTest, DoubleClickOnARowSendsEnterToThePage) {
     table->OnDblClk(table->HitTest(10, 25, page, 1), page);
     EXPECT_EQ(page->keys, std::vector<UINT>{VK_RETURN});
     EXPECT_EQ(table->cursorRow, 1);
+}
+
+// A highlight's end repaints its cell alone (side-by-side cells of a row as
+// one rectangle) until a paint has shown it, and never rows beyond the
+// filled ones.
+TEST_F(DrawTablePageTest, EndedHighlightsRepaintOnlyTheirCells) {
+    table->keepsChangeTimes = 1;
+    table->ResizeCells();
+    ASSERT_EQ(table->CellCount(), 20);
+    table->changeTimes[std::size_t(table->CellIndex(1, 0))] = 1000;
+    table->changeTimes[std::size_t(table->CellIndex(0, 2))] = 1000;
+    table->changeTimes[std::size_t(table->CellIndex(1, 2))] = 1000;
+    table->changeTimes[std::size_t(table->CellIndex(0, 3))] = 1001;
+    table->changeTimes[std::size_t(table->CellIndex(1, 7))] = 1000;  // beyond the filled rows
+    struct Tick {
+        std::int64_t now;
+        bool paintFirst;
+        int repaintedCells;
+        std::vector<Rect> repainted;
+    };
+    const Tick ticks[] = {
+        {1001, false, 0, {}},
+        {1002, false, 3, {Rect{50, 0, 100, 20}, Rect{0, 40, 100, 60}}},
+        {1002, false, 3, {Rect{50, 0, 100, 20}, Rect{0, 40, 100, 60}}},
+        {1002, true, 0, {}},
+        {1003, false, 1, {Rect{0, 60, 50, 80}}},
+    };
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(testing::Message() << tick.now << (tick.paintFirst ? " after a paint" : ""));
+        CDrawTable::SetNow(tick.now);
+        if (tick.paintFirst) {
+            RecordingDc dc(200, 200);
+            table->Draw(&dc, Rect{0, 0, 200, 200});
+        }
+        page->repainted.clear();
+        EXPECT_EQ(table->RepaintEndedHighlights(page), tick.repaintedCells);
+        EXPECT_EQ(page->repainted, tick.repainted);
+    }
+}
+
+TEST_F(DrawTablePageTest, TablesWithoutChangeTimesRepaintNothingOnTheTimer) {
+    CDrawTable::SetNow(5000);
+    EXPECT_EQ(table->RepaintEndedHighlights(page), 0);
+    EXPECT_TRUE(page->repainted.empty());
 }
 
 }  // namespace
