@@ -7,8 +7,10 @@
 
 #include "TableFixture.h"
 #include "app/MWClientApp.h"
+#include "draw/DrawInfoBox.h"
 #include "draw/DrawTable.h"
 #include "platform/Font.h"
+#include "platform/TextCache.h"
 
 using namespace platform;
 
@@ -26,6 +28,18 @@ public:
         return RecordingDc::GetTextExtent(text);
     }
     mutable std::vector<std::string> measured;
+};
+
+// A chart's info box for a contract of two decimals.
+class TwoDecimalBox : public CDrawInfoBox {
+public:
+    TwoDecimalBox() : CDrawInfoBox(Rect{10, 10, 130, 250}) {}
+
+protected:
+    int ContractDivisor(int& decimals) override {
+        decimals = 2;
+        return 100;
+    }
 };
 
 class TablePaintTest : public TableFixture {
@@ -189,4 +203,41 @@ TEST_F(TablePaintTest, KeptMeasuresPlaceTextsAsFreshOnes) {
         EXPECT_EQ(keptTexts[i].rect, freshTexts[i].rect) << i;
     }
     EXPECT_TRUE(FindText(kept.Records(), "99999.5"));
+}
+
+// Charts draw their info boxes and axis labels through the same contexts, so
+// their texts come from the cache too: a repaint prepares nothing anew, and
+// shows what the general path shows.
+TEST_F(TablePaintTest, InfoBoxesAndAxisLabelsDrawFromTheCache) {
+    TwoDecimalBox box;
+    ASSERT_TRUE(box.Setup(nullptr, CDrawInfoBox::kContractMinute));
+    CODEINFO contract;
+    contract.market = 0x44;
+    contract.referencePrice = 7100;
+    box.SetCodeRecords({&contract, 1}, nullptr);
+    const std::int32_t point[] = {93005, 7125, 7050, 0, 0, 0, 321};
+    box.SetValues(point, nullptr, nullptr);
+    box.Show(true, nullptr);
+    Font labelFont(LogFont{-12, 0, FW_NORMAL, false, false, DEFAULT_CHARSET, "宋体"});
+    const auto paint = [&](Dc& dc) {
+        box.Draw(&dc, Rect{0, 0, kWidth, kHeight});
+        dc.SelectObject(&labelFont);
+        dc.SetTextColor(RGB(200, 200, 0));
+        dc.SetTextAlign(TA_RIGHT | TA_BASELINE);
+        for (int i = 0; i < 5; ++i) dc.TextOut(kWidth - 4, 40 + 40 * i, std::to_string(7000 + 25 * i) + ".00");
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        Rect time{140, kHeight - 20, 0, 0};
+        dc.DrawText("09:30", time, DT_CALCRECT | DT_SINGLELINE);
+        dc.DrawText("09:30", time, DT_SINGLELINE | DT_CENTER);
+    };
+    RecordingDc cached(kWidth, kHeight), uncached(kWidth, kHeight);
+    uncached.SetPreparedText(false);
+    paint(cached);
+    const std::uint64_t misses = TextCache::GetStats().misses;
+    paint(cached);
+    EXPECT_EQ(TextCache::GetStats().misses, misses);
+    paint(uncached);
+    EXPECT_TRUE(Pixels(cached) == Pixels(uncached));
+    EXPECT_TRUE(FindText(cached.Records(), "71.25"));
+    EXPECT_TRUE(FindText(cached.Records(), "7100.00"));
 }
