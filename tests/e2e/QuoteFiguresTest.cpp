@@ -2,6 +2,7 @@
 // depend on what the session kept: the changes of a list after a restart
 // with the cached contract list, the code lists and heading sets across the
 // data that does or does not rebuild the tables.
+#include "ReportCells.h"
 #include "SessionFixture.h"
 
 #include <filesystem>
@@ -47,16 +48,6 @@ protected:
         return page;
     }
 
-    static int ColumnOf(CReportTable& table, int field) {
-        for (int c = 0; c < table.columns; ++c)
-            if (table.FieldOf(c) == field) return c;
-        return -1;
-    }
-    static std::string Cell(CReportTable& table, int column, int row) {
-        std::string text;
-        table.GetCellText(column, row, text);
-        return text;
-    }
     std::int32_t ServerLast(std::size_t contract) {
         std::int32_t last = 0;
         server->Call([&](qs::Server& s) { last = s.Prices().At(contract).last; });

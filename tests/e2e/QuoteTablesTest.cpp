@@ -2,6 +2,7 @@
 // both key forms, the fill and the pushes applied to the right rows with
 // only changed cells highlighted, stale and truncated pushes ignored, the
 // tab bar, going back, and the own list.
+#include "ReportCells.h"
 #include "SessionFixture.h"
 
 #include <cstring>
@@ -80,16 +81,6 @@ protected:
         recorded.clear();
     }
 
-    static int ColumnOf(CReportTable& table, int field) {
-        for (int c = 0; c < table.columns; ++c)
-            if (table.FieldOf(c) == field) return c;
-        return -1;
-    }
-    static std::string Cell(CReportTable& table, int column, int row) {
-        std::string text;
-        table.GetCellText(column, row, text);
-        return text;
-    }
     qs::PriceModel::Quote ServerQuote(std::size_t contract) {
         qs::PriceModel::Quote q;
         server->Call([&](qs::Server& s) { q = s.Prices().At(contract); });
