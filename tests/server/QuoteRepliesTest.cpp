@@ -49,10 +49,13 @@ protected:
         static const qs::Universe universe(options.seed, options.clockStart);
         return universe;
     }
-    // The next payload that is not a keep-alive and has the type.
+    // The next payload that is not a keep-alive and has the type. The wait is
+    // generous: after a jump of the clock the server first plays every
+    // contract through the minutes it skipped, which a loaded sanitizer build
+    // takes seconds over.
     std::optional<Bytes> Next(TestClient& client, std::uint16_t type) {
         for (int i = 0; i < 50; ++i) {
-            auto payload = client.ReadPayload();
+            auto payload = client.ReadPayload(20000);
             if (!payload) return std::nullopt;
             if (TypeOf(*payload) == type) return payload;
         }
