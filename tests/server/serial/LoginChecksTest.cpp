@@ -12,7 +12,7 @@
 
 #include "Argon2Check.h"
 #include "QuoteReplies.h"
-#include "ServerFixture.h"
+#include "server/ServerFixture.h"
 
 namespace {
 
