@@ -63,8 +63,9 @@ std::unique_ptr<CQhQuoteTable> MakeTable(CBasePageView* page, const platform::Re
     return table;
 }
 
-// A push of n entries; step moves every price so each push changes cells.
-std::vector<std::uint8_t> MakePush(int n, int step) {
+// A push of n entries for rows 0, stride, 2 x stride, ...; step moves every
+// price so each push changes cells.
+std::vector<std::uint8_t> MakePush(int n, int step, int stride = 1) {
     REPLYHEAD head;
     head.type = 0x8500;
     head.sequence = kSequence;
@@ -72,30 +73,7 @@ std::vector<std::uint8_t> MakePush(int n, int step) {
     out.Record(head).I16(std::int16_t(n));
     for (int i = 0; i < n; ++i) {
         QUOTEPUSH e{};
-        e.row = std::int16_t(i);
-        e.last = 7500 + step + i, e.open = 7480, e.high = 7600 + step, e.low = 7400;
-        e.volume = 10000 + step, e.curVol = 3 + step % 5, e.amount = 1797580800 + step * 60;
-        e.bid1 = e.last - 1, e.ask1 = e.last + 1, e.bidVol1 = 10 + step, e.askVol1 = 12 + step, e.lot = 1;
-        out.Record(e);
-    }
-    for (int i = 0; i < n; ++i) {
-        QHPUSHEXT x{};
-        x.prevClose = 7450, x.prevSettle = 7460, x.openInt = 50000 + step, x.prevOpenInt = 49000;
-        out.Record(x);
-    }
-    return out.Take();
-}
-
-// A push of n entries for rows 0, 3, 6, ...: every third row of the table.
-std::vector<std::uint8_t> MakeSpreadPush(int n, int step) {
-    REPLYHEAD head;
-    head.type = 0x8500;
-    head.sequence = kSequence;
-    ByteWriter out;
-    out.Record(head).I16(std::int16_t(n));
-    for (int i = 0; i < n; ++i) {
-        QUOTEPUSH e{};
-        e.row = std::int16_t(i * 3);
+        e.row = std::int16_t(i * stride);
         e.last = 7500 + step + i, e.open = 7480, e.high = 7600 + step, e.low = 7400;
         e.volume = 10000 + step, e.curVol = 3 + step % 5, e.amount = 1797580800 + step * 60;
         e.bid1 = e.last - 1, e.ask1 = e.last + 1, e.bidVol1 = 10 + step, e.askVol1 = 12 + step, e.lot = 1;
@@ -237,7 +215,7 @@ void BM_PushOfTenContractsRepaints(benchmark::State& state) {
     auto table = MakeTable(page, page->GetLogicalClientRect(), kRows);
     table->OnData(MakePush(kRows, 0), page);
     constexpr int kPushed = 10;
-    const std::vector<std::uint8_t> pushes[] = {MakeSpreadPush(kPushed, 1), MakeSpreadPush(kPushed, 2)};
+    const std::vector<std::uint8_t> pushes[] = {MakePush(kPushed, 1, 3), MakePush(kPushed, 2, 3)};
     double share = 0;
     int i = 0;
     for (auto _ : state) {
