@@ -397,6 +397,7 @@ int ListBox::AddString(const std::string& text) {
 void ListBox::SetStrings(std::vector<std::string> texts) {
     if (Sorted()) std::stable_sort(texts.begin(), texts.end(), GbkLess);
     items_.clear();
+    top_ = 0;
     items_.reserve(texts.size());
     for (std::string& text : texts) items_.push_back(Item{std::move(text)});
     cur_ = -1;
@@ -433,6 +434,7 @@ int ListBox::DeleteString(int index) {
 void ListBox::ResetContent() {
     items_.clear();
     cur_ = -1;
+    top_ = 0;
     ShowItems();
 }
 
@@ -452,6 +454,13 @@ int ListBox::SetCurSel(int index) {
     cur_ = index;
     ShowSelection();
     return cur_;
+}
+
+int ListBox::SetTopIndex(int index) {
+    if (index < 0 || index >= GetCount()) return LB_ERR;
+    top_ = index;
+    if (auto* list = qobject_cast<QListWidget*>(Widget())) list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
+    return 0;
 }
 
 int ListBox::FindString(int start, const std::string& prefix) const {
@@ -640,6 +649,15 @@ int ComboBox::AddString(const std::string& text) {
     else if (combo->count() == 1) combo->setCurrentIndex(-1);
     syncing_ = false;
     return index;
+}
+
+int ComboBox::DeleteString(int index) {
+    auto* combo = qobject_cast<QComboBox*>(Widget());
+    if (!combo || index < 0 || index >= combo->count()) return CB_ERR;
+    syncing_ = true;
+    combo->removeItem(index);
+    syncing_ = false;
+    return combo->count();
 }
 
 void ComboBox::ResetContent() {

@@ -188,6 +188,9 @@ public:
     int GetSelCount() const;
     // Tab stops in dialog units, as the system's list box takes them.
     void SetTabStops(const std::vector<int>& dialogUnits);
+    // Scrolls the list so that entry `index` is the first one shown.
+    int SetTopIndex(int index);
+    int GetTopIndex() const { return top_; }
 
     bool BeforeEvent(QEvent* event) override;
     void AfterEvent(QEvent* event) override;
@@ -215,6 +218,7 @@ private:
 
     std::vector<Item> items_;
     int cur_ = -1;
+    int top_ = 0;
     bool syncing_ = false;  // the widget changes because we change it
     std::vector<int> tabStops_;
 };
@@ -222,6 +226,8 @@ private:
 class ComboBox : public Control {
 public:
     int AddString(const std::string& text);
+    // The number of entries left, or CB_ERR for an index outside the list.
+    int DeleteString(int index);
     void ResetContent();
     int GetCount() const;
     std::string GetLBText(int index) const;
