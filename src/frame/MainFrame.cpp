@@ -44,6 +44,7 @@ void CMainFrame::MapCommands() {
     MapCommand(ID_COLOR_SAVE, [this] { OnColorSave(); });
     MapDialogCommands();
     MapHeadingCommands();
+    MapListDialogCommands();
     MapQuoteCommands();
     MapSessionCommands();
     MapPaneCommands();

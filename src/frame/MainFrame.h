@@ -272,6 +272,8 @@ protected:
     // The quote-field table and the heading dialog (defined in src/tables/).
     void BuildColumnTable();
     void MapHeadingCommands();
+    // The layout, own-list and block editors.
+    void MapListDialogCommands();
     // ---- end of dialogs ----
 
     // ---- quote pages: the crude-oil layouts, futures boards, own list, table entries ----

@@ -152,6 +152,81 @@ DialogTemplate ScreenSplit() {
     return t;
 }
 
+DialogItem Hidden(DialogItem item) {
+    item.hidden = true;
+    return item;
+}
+DialogItem Radio(UINT id, const char* text, Rect rect) { return Push(id, text, rect, BS_AUTORADIOBUTTON); }
+DialogItem Combo(UINT id, Rect rect) { return DialogItem{Kind::ComboBox, id, "", rect, CBS_DROPDOWN | WS_VSCROLL, {}}; }
+DialogItem Group(const char* text, Rect rect) { return DialogItem{Kind::Button, 0xFFFF, text, rect, BS_GROUPBOX, {}}; }
+
+DialogTemplate LayoutSet() {
+    return DialogTemplate{IDD_LAYOUT_SET, "版面设定(挑选要显示的品种、抬头)", 272, 205, {
+        Group("可选品种", R(7, 4, 118, 160)),
+        Combo(IDC_LAYOUT_EXCHANGES, R(12, 15, 108, 100)),
+        List(IDC_LAYOUT_CONTRACTS, R(12, 32, 108, 128), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
+        Hidden(EditBox(IDC_LAYOUT_SEARCH, R(12, 146, 50, 12))),
+        Hidden(Radio(IDC_LAYOUT_BY_CODE, "按代码", R(66, 146, 30, 10))),
+        Hidden(Radio(IDC_LAYOUT_BY_PINYIN, "按拼音简称", R(66, 156, 40, 10))),
+        Label("抬头选择:", R(133, 7, 40, 10)),
+        Combo(IDC_LAYOUT_HEADINGS, R(175, 5, 90, 100)),
+        Combo(IDC_LAYOUT_NAMES, R(133, 22, 132, 100)),
+        List(IDC_LAYOUT_MEMBERS, R(133, 39, 132, 125), LBS_NOTIFY | LBS_USETABSTOPS),
+        Push(IDC_LAYOUT_DELETE_ALL, "删除全部品种", R(7, 168, 58, 14)),
+        Push(IDC_LAYOUT_DELETE, "删除当前版面", R(69, 168, 58, 14)),
+        Push(IDC_LAYOUT_SAVE, "保存设定", R(133, 168, 60, 14)),
+        EditBox(IDC_LAYOUT_NEW_NAME, R(7, 186, 90, 13)),
+        Push(IDC_LAYOUT_NEW, "增加新版面", R(101, 185, 58, 14)),
+        Push(IDC_LAYOUT_CLOSE, "关  闭", R(205, 168, 60, 14)),
+        Push(IDCANCEL, "取  消", R(205, 185, 60, 14)),
+        Hidden(Push(IDC_LAYOUT_ADD, "Add", R(165, 185, 10, 10))),
+        Hidden(Push(IDC_LAYOUT_IDLE, "Button2", R(180, 185, 10, 10), BS_DEFPUSHBUTTON)),
+    }};
+}
+
+DialogTemplate MyStock() {
+    return DialogTemplate{IDD_MY_STOCK, "设定用户自选股", 290, 210, {
+        Label("请输入股票代号或拼音简称：", R(7, 8, 110, 10)),
+        EditBox(IDC_STOCK_SEARCH, R(118, 6, 50, 13)),
+        Radio(IDC_STOCK_BY_CODE, "按代号", R(176, 8, 40, 10)),
+        Radio(IDC_STOCK_BY_PINYIN, "按拼音简称", R(218, 8, 60, 10)),
+        Label("全部股票列表:", R(7, 26, 120, 10)),
+        List(IDC_STOCK_ALL, R(7, 37, 130, 120), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
+        Label("双击此股票列表以添加用户自选股。", R(7, 159, 135, 10)),
+        Label("用户自选股列表：", R(150, 26, 120, 10)),
+        List(IDC_STOCK_MEMBERS, R(150, 37, 133, 120), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
+        Label("双击此股票列表以删除用户自选股。", R(150, 159, 135, 10)),
+        Push(IDC_STOCK_DELETE_ALL, "删除全部自选股", R(7, 188, 66, 14)),
+        Push(IDC_STOCK_SAVE, "保存自选股设定", R(78, 188, 66, 14)),
+        Push(IDC_STOCK_CLOSE, "关  闭", R(163, 188, 56, 14)),
+        Push(IDCANCEL, "取  消", R(227, 188, 56, 14)),
+        Hidden(Push(IDC_STOCK_ADD, "Add", R(150, 172, 10, 10))),
+        Hidden(Push(IDC_STOCK_IDLE, "Button2", R(165, 172, 10, 10), BS_DEFPUSHBUTTON)),
+    }};
+}
+
+DialogTemplate BlockStock() {
+    return DialogTemplate{IDD_BLOCK_STOCK, "设定板块股", 290, 222, {
+        EditBox(IDC_STOCK_SEARCH, R(7, 6, 50, 13)),
+        Radio(IDC_STOCK_BY_CODE, "按代码", R(62, 8, 36, 10)),
+        Radio(IDC_STOCK_BY_PINYIN, "按拼音简称", R(100, 8, 50, 10)),
+        Label("全部股票", R(7, 24, 60, 10)),
+        List(IDC_STOCK_ALL, R(7, 35, 130, 140), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
+        Label("请选择板块：", R(150, 8, 52, 10)),
+        Combo(IDC_BLOCK_NAMES, R(204, 6, 79, 100)),
+        Label("板块股", R(150, 24, 60, 10)),
+        List(IDC_STOCK_MEMBERS, R(150, 35, 133, 140), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
+        EditBox(IDC_BLOCK_NEW_NAME, R(7, 182, 60, 13)),
+        Push(IDC_BLOCK_NEW, "增加新板块", R(71, 181, 56, 14)),
+        Push(IDC_BLOCK_DELETE, "删除当前板块", R(131, 181, 60, 14)),
+        Push(IDC_STOCK_DELETE_ALL, "删除全部自选股", R(195, 181, 88, 14)),
+        Push(IDC_STOCK_SAVE, "保存设定", R(7, 201, 60, 14)),
+        Push(IDC_STOCK_CLOSE, "关  闭", R(163, 201, 56, 14)),
+        Push(IDCANCEL, "取  消", R(227, 201, 56, 14)),
+        Hidden(Push(IDC_STOCK_ADD, "Add", R(80, 201, 10, 10))),
+    }};
+}
+
 }  // namespace
 
 void RegisterDialogTemplates() {
@@ -159,6 +234,7 @@ void RegisterDialogTemplates() {
     if (registered) return;
     registered = true;
     for (DialogTemplate t : {Login(), ServerAddress(), Disclaimer(), Proxy(), OnlineStatus(), MasterMessage(),
-                             NoticeInput(), About(), ColorSet(), Select(), ScreenSplit()})
+                             NoticeInput(), About(), ColorSet(), Select(), ScreenSplit(), LayoutSet(), MyStock(),
+                             BlockStock()})
         RegisterDialogTemplate(std::move(t));
 }

@@ -14,6 +14,9 @@ constexpr platform::UINT IDD_SERVER_ADDRESS = 238;  // "服务器地址修改"
 constexpr platform::UINT IDD_DISCLAIMER = 239;      // "免责条款"
 constexpr platform::UINT IDD_COLOR_SET = 247;       // "颜色设置"
 constexpr platform::UINT IDD_NOTICE_INPUT = 1089;   // "通知消息输入"
+constexpr platform::UINT IDD_BLOCK_STOCK = 157;     // "设定板块股"
+constexpr platform::UINT IDD_MY_STOCK = 158;        // "设定用户自选股"
+constexpr platform::UINT IDD_LAYOUT_SET = 210;      // "版面设定(挑选要显示的品种、抬头)"
 
 // Control ids the templates share with their dialogs.
 constexpr platform::UINT IDC_LOGIN_USER = 1007;
@@ -47,6 +50,38 @@ constexpr platform::UINT IDC_SPLIT_ROW1 = 1030;
 constexpr platform::UINT IDC_SPLIT_ROW2 = 1007;
 constexpr platform::UINT IDC_SPLIT_ROW3 = 1013;
 constexpr platform::UINT IDC_SPLIT_ROW4 = 1014;
+// The layout dialog.
+constexpr platform::UINT IDC_LAYOUT_EXCHANGES = 1027;
+constexpr platform::UINT IDC_LAYOUT_CONTRACTS = 1124;
+constexpr platform::UINT IDC_LAYOUT_SEARCH = 1022;
+constexpr platform::UINT IDC_LAYOUT_BY_CODE = 1023;
+constexpr platform::UINT IDC_LAYOUT_BY_PINYIN = 1024;
+constexpr platform::UINT IDC_LAYOUT_NAMES = 1028;
+constexpr platform::UINT IDC_LAYOUT_MEMBERS = 1125;
+constexpr platform::UINT IDC_LAYOUT_DELETE_ALL = 1009;    // "删除全部品种"
+constexpr platform::UINT IDC_LAYOUT_DELETE = 1031;        // "删除当前版面"
+constexpr platform::UINT IDC_LAYOUT_SAVE = 1128;          // "保存设定"
+constexpr platform::UINT IDC_LAYOUT_CLOSE = 1034;         // "关  闭"
+constexpr platform::UINT IDC_LAYOUT_HEADINGS = 1122;
+constexpr platform::UINT IDC_LAYOUT_NEW_NAME = 1123;
+constexpr platform::UINT IDC_LAYOUT_NEW = 1029;           // "增加新版面"
+constexpr platform::UINT IDC_LAYOUT_ADD = 1000;           // hidden "Add"
+constexpr platform::UINT IDC_LAYOUT_IDLE = 1001;          // hidden "Button2"
+// The own-list and block dialogs.
+constexpr platform::UINT IDC_STOCK_SEARCH = 1022;
+constexpr platform::UINT IDC_STOCK_BY_CODE = 1023;
+constexpr platform::UINT IDC_STOCK_BY_PINYIN = 1024;
+constexpr platform::UINT IDC_STOCK_ALL = 1007;
+constexpr platform::UINT IDC_STOCK_MEMBERS = 1006;
+constexpr platform::UINT IDC_STOCK_DELETE_ALL = 1009;     // "删除全部自选股"
+constexpr platform::UINT IDC_STOCK_SAVE = 1008;
+constexpr platform::UINT IDC_STOCK_CLOSE = 1034;          // "关  闭"
+constexpr platform::UINT IDC_STOCK_ADD = 1000;            // hidden "Add"
+constexpr platform::UINT IDC_STOCK_IDLE = 1001;           // hidden "Button2" (own list only)
+constexpr platform::UINT IDC_BLOCK_NAMES = 1026;
+constexpr platform::UINT IDC_BLOCK_NEW_NAME = 1030;
+constexpr platform::UINT IDC_BLOCK_NEW = 1029;            // "增加新板块"
+constexpr platform::UINT IDC_BLOCK_DELETE = 1031;         // "删除当前板块"
 
 // Registers every template above; running it again changes nothing.
 void RegisterDialogTemplates();

@@ -78,6 +78,25 @@ int WriteProfileIntList(const std::string& section, const std::string& key, cons
     return WriteProfileString(section, key, text);
 }
 
+int DeleteProfileKey(const std::string& section, const std::string& key) {
+    if (!SettingsFileExists()) return 0;
+    return platform::WritePrivateProfileString(section, key, std::nullopt, kSettingsFile) ? 1 : 0;
+}
+
+int DeleteProfileSection(const std::string& section) {
+    if (!SettingsFileExists()) return 0;
+    return platform::WritePrivateProfileString(section, std::nullopt, std::nullopt, kSettingsFile) ? 1 : 0;
+}
+
+int ReplaceProfileSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (!SettingsFileExists()) return 0;
+    if (entries.empty()) return DeleteProfileSection(section);
+    std::vector<platform::ProfileEntry> lines;
+    lines.reserve(entries.size());
+    for (const auto& [key, value] : entries) lines.push_back({key, value});
+    return platform::ReplacePrivateProfileSection(section, lines, kSettingsFile) ? 1 : 0;
+}
+
 int ReadProfileStringFrom(const std::string& section, const std::string& key, std::string& value,
                           const std::string& path) {
     if (!platform::FileExists(path)) return 0;

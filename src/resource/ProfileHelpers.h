@@ -10,6 +10,7 @@
 // empty list as the empty text.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The settings file, relative to the working folder.
@@ -34,6 +35,11 @@ inline int WriteProfileString(const char* section, const char* key, const char* 
     return WriteProfileString(std::string(section), std::string(key), std::string(value));
 }
 int WriteProfileIntList(const std::string& section, const std::string& key, const std::vector<int>& values);
+int DeleteProfileKey(const std::string& section, const std::string& key);
+int DeleteProfileSection(const std::string& section);
+// Rewrites a section with these keys and values, in order, in one write of
+// the file; no entries remove the section.
+int ReplaceProfileSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
 // The same on another ini file (screen files, the update descriptor).
 int ReadProfileStringFrom(const std::string& section, const std::string& key, std::string& value,

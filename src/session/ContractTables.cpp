@@ -295,6 +295,21 @@ void CContractTables::LoadExchangeList(const ExchangeSettings& settings) {
     }
 }
 
+void CContractTables::SetLayoutLists(std::vector<std::string> keys, std::vector<std::string> values) {
+    layoutKeys_ = std::move(keys);
+    layoutValues_ = std::move(values);
+}
+
+void CContractTables::AddSecondCodeLine(std::string line) { secondCodeList_.push_back(std::move(line)); }
+
+bool CContractTables::RemoveSecondCodeLine(std::string_view prefix) {
+    const auto line = std::find_if(secondCodeList_.begin(), secondCodeList_.end(),
+                                   [prefix](const std::string& text) { return text.starts_with(prefix); });
+    if (line == secondCodeList_.end()) return false;
+    secondCodeList_.erase(line);
+    return true;
+}
+
 // ---- lookups ----
 
 int CContractTables::FindCode(std::string_view text, std::uint8_t market, int mode, bool whole) const {

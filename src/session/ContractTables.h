@@ -61,6 +61,12 @@ public:
     // The terms file; false (nothing changed) when missing.
     bool LoadTerms(const std::string& path);
     void LoadExchangeList(const ExchangeSettings& settings);
+    // The layout dialog's changes: [自定版面] read again, and the code-list
+    // line of a layout added or taken out ("section<TAB>name").
+    void SetLayoutLists(std::vector<std::string> keys, std::vector<std::string> values);
+    void AddSecondCodeLine(std::string line);
+    // Removes the first line beginning with `prefix`; false when none does.
+    bool RemoveSecondCodeLine(std::string_view prefix);
     // Reads the settings again when the contract table is replaced (the
     // exchange list is reloaded then); without it the last settings serve.
     std::function<ExchangeSettings()> readExchangeSettings;

@@ -9,6 +9,7 @@
 #include "platform/Codec.h"
 #include "resource/ProfileHelpers.h"
 #include "resource/ResourceIds.h"
+#include "tables/LayoutSetDlg.h"
 #include "tables/QhReportPageView.h"
 #include "tables/ReportPageView.h"
 
@@ -153,7 +154,8 @@ bool CMainFrame::OnQuotePageMessage(UINT msg, WPARAM wParam, LPARAM) {
         ShowCustomLayout(int(wParam));
         return true;
     }
-    if (msg == WM_RELOAD_LAYOUT_TABS) {
+    // The layout editor saved or deleted a layout.
+    if (msg == WM_RELOAD_LAYOUT_TABS || msg == kLayoutsChangedMessage) {
         ReloadLayoutTabs();
         return true;
     }
