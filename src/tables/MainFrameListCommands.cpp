@@ -3,6 +3,7 @@
 // while it runs; the floating list shows the change once it is closed.
 #include "frame/MainFrame.h"
 #include "resource/ResourceIds.h"
+#include "tables/BlockStockDlg.h"
 #include "tables/LayoutSetDlg.h"
 
 using namespace platform;
@@ -12,5 +13,13 @@ void CMainFrame::MapListDialogCommands() {
         CLayoutSetDlg dialog(this, tables_);
         dialog.DoModal();
         RefreshCodeLists();
+    });
+    MapCommand(ID_SET_OWN_LIST, [this] {
+        CMyStockDlg dialog(this, tables_);
+        dialog.DoModal();
+    });
+    MapCommand(ID_SET_BLOCKS, [this] {
+        CBlockStockDlg dialog(this, tables_);
+        dialog.DoModal();
     });
 }

@@ -49,6 +49,15 @@ TEST(ListDialogCommandsTest, TheLayoutEditorsMessageReloadsTheTabsAndTheCommands
     EXPECT_TRUE(frame->ExecuteCommand(ID_LAYOUT_SETTINGS));
     EXPECT_EQ(Tabs(*frame), (std::vector<std::string>{"乙", "丙"}));
 
+    int opened = 0;
+    for (UINT id : {IDD_MY_STOCK, IDD_BLOCK_STOCK})
+        Automation::OnDialog(id, [&opened](Dialog& d) {
+            ++opened;
+            d.PressEscape();
+        });
+    EXPECT_TRUE(frame->ExecuteCommand(ID_SET_OWN_LIST));
+    EXPECT_TRUE(frame->ExecuteCommand(ID_SET_BLOCKS));
+    EXPECT_EQ(opened, 2);
     CloseTestFrame(frame);
     HeadingSets() = HeadingSetList{};
 }
