@@ -112,7 +112,7 @@ bool Save(const IniFile& ini, std::string_view path) { return WriteFileAtomic(pa
 std::size_t FindSection(const IniFile& ini, std::string_view section) {
     for (std::size_t i = 0; i < ini.lines.size(); ++i) {
         const Line& line = ini.lines[i];
-        if (line.kind == Line::Kind::Section && EqualsNoCase(line.name, section)) return i;
+        if (line.kind == Line::Kind::Section && EqualsNoCase(line.name, Trim(section))) return i;
     }
     return kNone;
 }
@@ -127,7 +127,7 @@ std::size_t SectionEnd(const IniFile& ini, std::size_t header) {
 std::size_t FindKey(const IniFile& ini, std::size_t header, std::string_view key) {
     for (std::size_t i = header + 1, end = SectionEnd(ini, header); i < end; ++i) {
         const Line& line = ini.lines[i];
-        if (line.kind == Line::Kind::Key && EqualsNoCase(line.name, key)) return i;
+        if (line.kind == Line::Kind::Key && EqualsNoCase(line.name, Trim(key))) return i;
     }
     return kNone;
 }
@@ -144,13 +144,13 @@ std::size_t InsertionPoint(const IniFile& ini, std::size_t header) {
 // Built by appending: GCC 12 warns falsely about operator+ on a temporary here.
 std::string HeaderLine(std::string_view section) {
     std::string text = "[";
-    text.append(section);
+    text.append(Trim(section));
     text += ']';
     return text;
 }
 
 Line KeyLine(std::string_view key, std::string_view value) {
-    return ParseLine(std::string(key) + "=" + std::string(value));
+    return ParseLine(std::string(Trim(key)) + "=" + std::string(value));
 }
 
 void SetValue(IniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
@@ -273,7 +273,7 @@ bool ReplacePrivateProfileSection(std::string_view section, const std::vector<Pr
                                   std::string_view path) {
     if (HasLineBreak(section)) return false;
     for (const ProfileEntry& entry : entries)
-        if (entry.key.empty() || HasLineBreak(entry.key) || HasLineBreak(entry.value)) return false;
+        if (Trim(entry.key).empty() || HasLineBreak(entry.key) || HasLineBreak(entry.value)) return false;
     std::optional<IniFile> ini = Load(path);
     if (!ini) {
         if (FileExists(path)) return false;
