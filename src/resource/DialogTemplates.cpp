@@ -165,7 +165,9 @@ DialogTemplate LayoutSet() {
         Group("可选品种", R(7, 4, 118, 160)),
         Combo(IDC_LAYOUT_EXCHANGES, R(12, 15, 108, 100)),
         List(IDC_LAYOUT_CONTRACTS, R(12, 32, 108, 128), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
-        Hidden(EditBox(IDC_LAYOUT_SEARCH, R(12, 146, 50, 12))),
+        // Type-to-find: never seen, but it keeps the keyboard focus, which
+        // the toolkit gives no hidden control; so it is shown with no size.
+        EditBox(IDC_LAYOUT_SEARCH, R(12, 146, 0, 0), ES_AUTOHSCROLL),
         Hidden(Radio(IDC_LAYOUT_BY_CODE, "按代码", R(66, 146, 30, 10))),
         Hidden(Radio(IDC_LAYOUT_BY_PINYIN, "按拼音简称", R(66, 156, 40, 10))),
         Label("抬头选择:", R(133, 7, 40, 10)),

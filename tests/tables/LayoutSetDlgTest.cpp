@@ -146,6 +146,17 @@ TEST_F(LayoutSetDlgTest, TheSearchSelectsTheFirstItemNotSmallerThanTheTypedCode)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(LayoutSetDlgTest, TheUnseenSearchEditKeepsTheFocusOfTheShownDialog) {
+    Run([](Dialog& d) {
+        d.ShowWindow(SW_SHOW);
+        d.Widget()->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), d.GetDlgItem(IDC_LAYOUT_SEARCH)->Widget());
+        EXPECT_TRUE(d.ItemRect(IDC_LAYOUT_SEARCH).IsEmpty());
+        d.PressEscape();
+    });
+}
+
 TEST_F(LayoutSetDlgTest, ContractsAreAddedByDoubleClickAndByTypedCodeOnceEach) {
     Run([this](Dialog& d) {
         AddByCode(d, "600010");
