@@ -210,12 +210,12 @@ DialogTemplate MyStock() {
 DialogTemplate BlockStock() {
     return DialogTemplate{IDD_BLOCK_STOCK, "设定板块股", 290, 222, {
         EditBox(IDC_STOCK_SEARCH, R(7, 6, 50, 13)),
-        Radio(IDC_STOCK_BY_CODE, "按代码", R(62, 8, 36, 10)),
-        Radio(IDC_STOCK_BY_PINYIN, "按拼音简称", R(100, 8, 50, 10)),
+        Radio(IDC_STOCK_BY_CODE, "按代码", R(60, 8, 36, 10)),
+        Radio(IDC_STOCK_BY_PINYIN, "按拼音简称", R(96, 8, 54, 10)),
         Label("全部股票", R(7, 24, 60, 10)),
         List(IDC_STOCK_ALL, R(7, 35, 130, 140), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
-        Label("请选择板块：", R(150, 8, 52, 10)),
-        Combo(IDC_BLOCK_NAMES, R(204, 6, 79, 100)),
+        Label("请选择板块：", R(154, 8, 52, 10)),
+        Combo(IDC_BLOCK_NAMES, R(208, 6, 75, 100)),
         Label("板块股", R(150, 24, 60, 10)),
         List(IDC_STOCK_MEMBERS, R(150, 35, 133, 140), LBS_SORT | LBS_NOTIFY | LBS_USETABSTOPS),
         EditBox(IDC_BLOCK_NEW_NAME, R(7, 182, 60, 13)),
