@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "platform/Automation.h"
+#include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/ImageDc.h"
 #include "platform/View.h"
@@ -39,18 +40,29 @@ bool PrintView(View& view) {
     printer.setResolution(kPrintDotsPerInch);
     if (!ChooseOutput(printer, view)) return false;
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    QImage page(area.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        PrinterDc dc(page, printer.resolution());
-        view.OnBeginPrinting(dc);
-        view.OnPrepareDC(dc);
-        view.OnPrint(dc);
-        view.OnEndPrinting(dc);
-    }
+    const QSize size = area.size().expandedTo(QSize(1, 1));
     QPainter painter;
     if (!painter.begin(&printer)) return false;
-    painter.drawImage(0, 0, page);
+    QImage first(size, QImage::Format_RGB32);
+    first.fill(Qt::white);
+    PrinterDc jobDc(first, printer.resolution());
+    view.OnBeginPrinting(jobDc);
+    PrintInfo info;
+    for (info.currentPage = 1; info.currentPage <= info.maxPage; ++info.currentPage) {
+        QImage page(size, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        PrinterDc dc(page, printer.resolution());
+        view.OnPrepareDC(dc, &info);
+        if (!info.continuePrinting) break;
+        Rect printRect{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
+        dc.DPtoLP(printRect);
+        printRect.Normalize();
+        info.printRect = printRect;
+        view.OnPrint(dc, &info);
+        if (info.currentPage > 1 && !printer.newPage()) break;
+        painter.drawImage(0, 0, page);
+    }
+    view.OnEndPrinting(jobDc);
     return painter.end();
 }
 

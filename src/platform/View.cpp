@@ -24,6 +24,11 @@ void View::OnActivateView(bool, View*, View*) {}
 
 void View::OnPrepareDC(Dc&) {}
 
+void View::OnPrepareDC(Dc& dc, PrintInfo* info) {
+    OnPrepareDC(dc);
+    if (info) info->continuePrinting = info->maxPage != PrintInfo::kUnknownMaxPage || info->currentPage == 1;
+}
+
 void View::OnUpdate(View*, LPARAM, Object*) { Invalidate(); }
 
 void View::SetScrollSizes(int, Size total, Size page, Size line) {

@@ -8,6 +8,7 @@
 namespace platform {
 
 class Document;
+struct PrintInfo;
 
 class View : public Wnd {
     DECLARE_DYNAMIC(View)
@@ -36,11 +37,15 @@ public:
     virtual bool OnScrollBy(Size amount, bool doScroll = true);
 
     // Printing: the print command (ID_FILE_PRINT) runs OnPreparePrinting
-    // (false cancels), OnBeginPrinting, OnPrepareDC and OnPrint on a printer
-    // context, then OnEndPrinting.
+    // (false cancels), OnBeginPrinting, then for every page OnPrepareDC and
+    // OnPrint on a printer context, then OnEndPrinting. The preparation with
+    // print information ends the job after page 1 unless the view knows its
+    // length; a view that prints more pages keeps the flag set itself.
     virtual bool OnPreparePrinting() { return true; }
     virtual void OnBeginPrinting(Dc&) {}
+    virtual void OnPrepareDC(Dc& dc, PrintInfo* info);
     virtual void OnPrint(Dc& dc) { OnDraw(dc); }
+    virtual void OnPrint(Dc& dc, PrintInfo*) { OnPrint(dc); }
     virtual void OnEndPrinting(Dc&) {}
     // Runs the print loop; false when cancelled or the output failed.
     bool OnFilePrint();
