@@ -24,6 +24,7 @@ constexpr std::int32_t kIntradayKind = 96;
 constexpr std::int32_t kKLineKind = 99;
 constexpr std::int32_t kBigKLineKind = 36;
 constexpr std::int32_t kTextKind = 80;
+constexpr std::int32_t kMenuPageKind = 130;
 constexpr std::int32_t kTrendKind = 112;
 constexpr std::int32_t kIndicatorList = 0x600;
 
@@ -214,6 +215,7 @@ void CMainFrame::MapPageSelectionCommands() {
         const std::int32_t param = 97 + std::int32_t(i);
         MapCommand(kTextPages[i], [this, param] { ShowDescriptor(kTextKind, param, currentParam_.market); });
     }
+    MapCommand(ID_STOCK_MENU, [this] { ShowDescriptor(kMenuPageKind, 0, currentParam_.market); });
     MapCommand(ID_INTRADAY_TREND, [this] { ShowDescriptor(kTrendKind, 0x100, currentParam_.market); });
     MapCommand(ID_SELECT_INDICATOR, [this] { OnSelectIndicator(); });
 

@@ -37,7 +37,7 @@ constexpr KindClass kPageKinds[] = {
     {28, 29, "CDaPanPageView"},        {18, 18, "CLeadPageView"},        {27, 27, "CLeadPageView"},
     {21, 23, "CDaPanADMPageView"},     {30, 32, "CDaPanADMPageView"},    {24, 24, "CBigMulIndexPageView"},
     {33, 33, "CBigMulIndexPageView"},  {34, 34, "CBigMainIndexPageView"}, {36, 36, "CBigTechAnalisysPageView"},
-    {37, 38, "CBigDealTablePageView"}, {80, 80, "CTextPageView"},        {96, 96, "CStockAnalisysPageView"},
+    {37, 38, "CBigDealTablePageView"}, {80, 80, "CTextPageView"},        {130, 130, "CMenuPageView"},        {96, 96, "CStockAnalisysPageView"},
     {32866, 32866, "CStockAnalisysPageView"}, {97, 97, "CStockDealTablePageView"},
     {98, 98, "CFenPriceTablePageView"}, {99, 99, "CTechAnalisysPageView"}, {114, 118, "CReportPageView"},
     {144, 144, "CNewsPageView"},       {256, 256, "CMultiStockPageView"}, {288, 288, "CStockPageView"},

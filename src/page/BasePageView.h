@@ -187,6 +187,9 @@ protected:
     platform::Rect pageRect_;
     bool crossHair_ = true;
 
+    // Empties the selection and removes and deletes every object.
+    void ClearObjects();
+
 private:
     static std::uint32_t NewPageId() {
         static std::uint32_t last = 0;
@@ -201,7 +204,6 @@ private:
     void DrawFocusRectDevice(const platform::Rect& deviceRect);
     void RepaintShownSeparators();
     void MoveWithCapture(platform::Point device, platform::Point logical);
-    void ClearObjects();
     // The page commands: most become a key press to the page's own window,
     // so menu, toolbar and keyboard share one path.
     void MapPageCommands();

@@ -70,6 +70,12 @@ int ScrollAmount(UINT code, UINT pos, int current, int line, int page) {
 
 }  // namespace
 
+bool View::OnScroll(UINT horizontalCode, UINT verticalCode, bool doScroll) {
+    const Size amount{ScrollAmount(horizontalCode, 0, scrollPos_.x, lineSize_.cx, pageSize_.cx),
+                      ScrollAmount(verticalCode, 0, scrollPos_.y, lineSize_.cy, pageSize_.cy)};
+    return OnScrollBy(amount, doScroll);
+}
+
 void View::OnVScroll(UINT code, UINT pos, Wnd*) {
     OnScrollBy(Size{0, ScrollAmount(code, pos, scrollPos_.y, lineSize_.cy, pageSize_.cy)});
 }

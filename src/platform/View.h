@@ -35,6 +35,10 @@ public:
     // Scrolls by `amount` within the range; true when it could move (or,
     // with doScroll false, would move).
     virtual bool OnScrollBy(Size amount, bool doScroll = true);
+    // Scrolls by a horizontal and a vertical scroll-bar code at once (SB_*;
+    // SB_LINEUP, 0, is also one line left), as keys do that move the page
+    // both ways; true when it moved.
+    bool OnScroll(UINT horizontalCode, UINT verticalCode, bool doScroll = true);
 
     // Printing: the print command (ID_FILE_PRINT) runs OnPreparePrinting
     // (false cancels), OnBeginPrinting, then for every page OnPrepareDC and

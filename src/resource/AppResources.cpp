@@ -157,7 +157,8 @@ MenuItemDef NewsMenu() {
 }
 
 MenuItemDef AnalysisMenu() {
-    return Popup("分析", {PeriodPopup(), IndicatorPopup(), Command(kTickDaySwitch), Command(kPeriodSwitch),
+    return Popup("分析", {Command(ID_STOCK_MENU, "股票菜单"), Separator(), PeriodPopup(), IndicatorPopup(),
+                          Command(kTickDaySwitch), Command(kPeriodSwitch),
                           Separator(), DrawingPopup(), Command(ID_CROSS_HAIR, "十字光标"), Separator(),
                           Command(ID_ARBITRAGE_CHART, "比价分析..."), Separator(), FunctionKeyPopup(),
                           Command(kBack)});
@@ -677,6 +678,7 @@ const std::vector<CommandPrompt>& CommandPrompts() {
         {ID_LOAD_SCREEN, "从屏幕文件读取窗口布局\n读取屏幕"},
         {ID_SAVE_SCREEN, "把当前窗口布局保存到屏幕文件\n保存屏幕"},
         {ID_ZOOM_PANE, "放大当前窗口，再按一次恢复\n窗口放大"},
+        {ID_STOCK_MENU, "在当前窗口中按菜单选择股票分析页面\n股票菜单"},
         {ID_WINDOW_RESTORE, "把主窗口恢复到正常大小\n还原"},
         {ID_WINDOW_MINIMIZE, "把主窗口缩小为图标\n最小化"},
         {ID_WINDOW_MAXIMIZE, "把主窗口放到最大\n最大化"},

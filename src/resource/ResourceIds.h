@@ -296,3 +296,4 @@ constexpr platform::UINT ID_TEXT_PAGE_99 = 32797;
 constexpr platform::UINT ID_TEXT_PAGE_100 = 32894;
 constexpr platform::UINT ID_TEXT_PAGE_101 = 32798;  // also F11
 constexpr platform::UINT ID_TEXT_PAGE_102 = 32907;
+constexpr platform::UINT ID_STOCK_MENU = 33120;  // the text menu as a page (kind 130) in the active pane
