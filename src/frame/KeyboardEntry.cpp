@@ -21,11 +21,16 @@ constexpr std::int32_t kIntraday = 96, kTickDeals = 97, kPriceDistribution = 98,
 constexpr std::int32_t kStockReport = 114;
 constexpr std::int32_t kRanking = 272;
 constexpr std::int32_t kChooser = 288;
+constexpr std::int32_t kMultiStock = 256;
 constexpr std::int32_t kFuturesTick = 32864, kFuturesKLine = 32867, kFuturesBoard = 32882;
 
 constexpr std::int32_t kAllOfMarket = 0x100;
 constexpr std::int32_t kBoardByIndex = 0x8100, kBlockByIndex = 0x8200, kLayoutByIndex = 0x8300;
 constexpr std::int32_t kOwnList = 0x300;
+constexpr std::int32_t kAllContracts = 0x500;
+constexpr std::int32_t kBlockList = 0x200;
+constexpr std::int32_t kIndicatorList = 0x600;
+constexpr std::int32_t kChooserContracts = 0x8000;  // the chooser lists contracts
 constexpr std::int32_t kRankingParam = 320, kComprehensiveRanking = 330;
 constexpr std::int32_t kTextPageFirst = 97;
 constexpr std::int32_t kTextPageOfContract = 96;
@@ -282,8 +287,7 @@ int keyentry::LeadingNumber(std::string_view text) {
 }
 
 EntryOutcome keyentry::StockEntry(std::string_view entry, const EntryContext& context, const CContractTables& tables) {
-    // The chooser opens its choice with an empty entry; that comes with the chooser page.
-    if (entry.empty()) return {};
+    if (entry.empty()) return context.active.kind == kChooser ? ChooserChoice(context) : EntryOutcome{};
     PAGEPARAM param = context.current;
     if (entry.size() == 1) {
         const int n = entry[0] - '0';
@@ -332,8 +336,51 @@ EntryOutcome keyentry::StockEntry(std::string_view entry, const EntryContext& co
     }
 }
 
+EntryOutcome keyentry::ChooserChoice(const EntryContext& context) {
+    PAGEPARAM chooser = context.active;
+    chooser.market = context.chosen.market;
+    std::memcpy(chooser.code, context.chosen.code, sizeof chooser.code);
+    const std::int32_t listKind = chooser.param & 0xFF00;
+    PAGEPARAM current = context.current;
+    switch (current.kind) {
+        case kBigKLine:
+        case kKLine:
+            if (listKind == kIndicatorList) {
+                // The indicator is chosen; the contract's list comes next.
+                current.param = (current.param & 0x0000FFFF) | std::int32_t(std::uint32_t(context.chosen.market) << 16);
+                std::int32_t next = current.param & 0xFFFF;
+                const std::int32_t rows = current.param & 0xFF00;
+                if (rows == kOwnList || rows == kAllContracts) next |= kChooserContracts;
+                EntryOutcome outcome{EntryOutcome::kShowChooser, current};
+                outcome.chooserParam = next;
+                return outcome;
+            }
+            [[fallthrough]];
+        case kIntraday: {
+            const bool noContract = listKind == kBlockList && context.chosen.market == 0;
+            const bool noCode = context.chosen.code[0] == '\0';
+            if (noContract || noCode) {
+                chooser.param |= kChooserContracts;
+                return Show(chooser);
+            }
+            CopyKey(current, chooser);
+            return Show(current);
+        }
+        case kStockReport:
+        case kStockReport + 1:
+        case kStockReport + 2:
+        case kStockReport + 3:
+        case kStockReport + 4:
+        case kMultiStock:
+        case kRanking:
+            CopyKey(current, chooser);
+            return Show(current);
+        default: return {};
+    }
+}
+
 EntryOutcome keyentry::FuturesEntry(std::string_view entry, const EntryContext& context, const CContractTables& tables) {
-    if (entry.empty()) return {};
+    if (entry.empty()) return context.active.kind == kChooser ? ChooserChoice(context) : EntryOutcome{};
     PAGEPARAM param = context.current;
     if (entry.size() > 2) {
         const CODEINFO* found = LookUpContract(entry, tables);

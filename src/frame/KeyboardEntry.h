@@ -22,9 +22,11 @@ struct EntryOutcome {
         kShow,             // make `param` the current descriptor and show it
         kHandToPage,       // the active page changes its contract to `param`'s key
         kToggleStockMode,  // F9: the stock mode flips, no page is shown
+        kShowChooser,      // make `param` the current descriptor and show the chooser with `chooserParam`
     };
     Action action = kNothing;
     PAGEPARAM param;
+    std::int32_t chooserParam = 0;
 };
 
 // The frame state a decision reads besides the tables.
@@ -32,6 +34,7 @@ struct EntryContext {
     PAGEPARAM active;   // the active page's descriptor; all zero without a page
     PAGEPARAM current;  // the frame's current descriptor
     int period = 0;     // the terminal's analysis period, 0 tick .. 10 monthly
+    CONTRACTKEY chosen{0, {0, 0, 0, 0, 0, 0}};  // the active chooser's choice
 };
 
 // One line of a code list split at its tab.
@@ -115,4 +118,7 @@ EntryOutcome StockEntry(std::string_view entry, const EntryContext& context, con
 EntryOutcome FuturesEntry(std::string_view entry, const EntryContext& context, const CContractTables& tables);
 // The leading decimal digits of a text as a number ("01" is 1, "7x" is 7).
 int LeadingNumber(std::string_view text);
+// Enter with an empty entry on the chooser: the page the current descriptor
+// names with the chosen contract, or the chooser's next step.
+EntryOutcome ChooserChoice(const EntryContext& context);
 }  // namespace keyentry

@@ -6,6 +6,7 @@
 #include "frame/MainFrame.h"
 #include "page/BasePageView.h"
 #include "resource/ResourceIds.h"
+#include "tables/StockPageView.h"
 
 using namespace platform;
 
@@ -21,7 +22,10 @@ bool IsControlCharacter(UINT ch) { return ch < 0x20 || ch == 0x7F; }
 
 EntryContext CMainFrame::MakeEntryContext() const {
     EntryContext context;
-    if (const CBasePageView* page = ActivePage()) context.active = page->PageParam();
+    if (const CBasePageView* page = ActivePage()) {
+        context.active = page->PageParam();
+        if (const auto* chooser = dynamic_cast<const CStockPageView*>(page)) context.chosen = chooser->chosenKey;
+    }
     context.current = currentParam_;
     context.period = entry_.Period();
     return context;
@@ -40,6 +44,9 @@ bool CMainFrame::CarryOut(const EntryOutcome& outcome) {
                 page->SetStock(key);
             }
             return false;
+        case EntryOutcome::kShowChooser:
+            currentParam_ = outcome.param;
+            return ShowChooser(outcome.chooserParam);
         case EntryOutcome::kToggleStockMode:
             OnStockMode();
             return false;
