@@ -70,7 +70,14 @@ void CReportPageView::BuildStockRows() {
         std::vector<std::string> blocks;
         GetProfileSectionValues("Block", blocks);
         const int n = pageParam_.market;
-        if (n == 0 || n > int(blocks.size())) return;
+        if (n == 0) {
+            // The chooser's block: its section name is in the code field.
+            std::string section(pageParam_.code, sizeof pageParam_.code);
+            AppendListedCodes(section.substr(0, section.find('\0')));
+            rowCount = int(rows.size());
+            return;
+        }
+        if (n > int(blocks.size())) return;
         // The section is named by the value's first five characters; they are
         // kept in the descriptor too, but as a name in their own right, not
         // as the unterminated code field.
