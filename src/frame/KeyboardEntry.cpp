@@ -64,7 +64,7 @@ std::string CodeText(const char (&code)[6]) {
     return text;
 }
 
-EntryOutcome Show(const PAGEPARAM& param) { return EntryOutcome{EntryOutcome::kShow, param}; }
+EntryOutcome Show(const PAGEPARAM& param) { return EntryOutcome{EntryOutcome::kShow, param, {}}; }
 
 EntryOutcome Shown(PAGEPARAM param, std::int32_t kind, std::int32_t pageParam) {
     param.kind = kind;
@@ -73,7 +73,7 @@ EntryOutcome Shown(PAGEPARAM param, std::int32_t kind, std::int32_t pageParam) {
 }
 
 EntryOutcome HandToPage(const CODEINFO& info) {
-    EntryOutcome outcome{EntryOutcome::kHandToPage, {}};
+    EntryOutcome outcome{EntryOutcome::kHandToPage, {}, {}};
     SetKey(outcome.param, info);
     return outcome;
 }
@@ -351,8 +351,9 @@ EntryOutcome keyentry::ChooserChoice(const EntryContext& context) {
                 std::int32_t next = current.param & 0xFFFF;
                 const std::int32_t rows = current.param & 0xFF00;
                 if (rows == kOwnList || rows == kAllContracts) next |= kChooserContracts;
-                EntryOutcome outcome{EntryOutcome::kShowChooser, current};
-                outcome.chooserParam = next;
+                EntryOutcome outcome{EntryOutcome::kShowChooser, current, {}};
+                outcome.chooser.kind = kChooser;
+                outcome.chooser.param = next;
                 return outcome;
             }
             [[fallthrough]];
@@ -361,7 +362,7 @@ EntryOutcome keyentry::ChooserChoice(const EntryContext& context) {
             const bool noCode = context.chosen.code[0] == '\0';
             if (noContract || noCode) {
                 chooser.param |= kChooserContracts;
-                return Show(chooser);
+                return EntryOutcome{EntryOutcome::kShowChooser, current, chooser};
             }
             CopyKey(current, chooser);
             return Show(current);
@@ -446,7 +447,7 @@ EntryOutcome CKeyboardEntry::Key(UINT vk, const EntryContext& context, const CCo
         case VK_F5: return F5(context, tables);
         case VK_F6: return kind == kNoPage ? EntryOutcome{} : Shown(context.current, kStockReport, kOwnList);
         case VK_F7: return F7(context, tables);
-        case VK_F9: return EntryOutcome{EntryOutcome::kToggleStockMode, {}};
+        case VK_F9: return EntryOutcome{EntryOutcome::kToggleStockMode, {}, {}};
         case VK_F10: return F10(context);
         default: return {};
     }

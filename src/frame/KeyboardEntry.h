@@ -22,11 +22,11 @@ struct EntryOutcome {
         kShow,             // make `param` the current descriptor and show it
         kHandToPage,       // the active page changes its contract to `param`'s key
         kToggleStockMode,  // F9: the stock mode flips, no page is shown
-        kShowChooser,      // make `param` the current descriptor and show the chooser with `chooserParam`
+        kShowChooser,      // make `param` the current descriptor and show the chooser `chooser`
     };
     Action action = kNothing;
     PAGEPARAM param;
-    std::int32_t chooserParam = 0;
+    PAGEPARAM chooser;
 };
 
 // The frame state a decision reads besides the tables.

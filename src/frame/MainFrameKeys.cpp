@@ -46,7 +46,7 @@ bool CMainFrame::CarryOut(const EntryOutcome& outcome) {
             return false;
         case EntryOutcome::kShowChooser:
             currentParam_ = outcome.param;
-            return ShowChooser(outcome.chooserParam);
+            return ShowPage(&outcome.chooser);
         case EntryOutcome::kToggleStockMode:
             OnStockMode();
             return false;

@@ -25,6 +25,10 @@ const char* const kWndProperty = "mwWnd";
 
 Wnd* g_capture = nullptr;
 std::set<UINT> g_keysDown;
+// The modifiers of the key press being handled: a page that asks whether Ctrl
+// is down while it handles the key gets the key's own answer, also for keys
+// that did not come from the hardware keyboard.
+Qt::KeyboardModifiers g_keyModifiers;
 
 // Draws on a window's back buffer outside OnPaint and shows the result when done.
 class WindowDc : public ImageDc {
@@ -80,7 +84,7 @@ QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()
 Rect FromQRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 short GetKeyState(UINT vk) {
-    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers() | g_keyModifiers;
     bool down = false;
     switch (vk) {
         case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
@@ -536,6 +540,7 @@ void WndEvents::KeyPressed(const QKeyEvent* event, bool down) {
     if (!vk) return;
     if (down) g_keysDown.insert(vk);
     else g_keysDown.erase(vk);
+    g_keyModifiers = down ? event->modifiers() : Qt::KeyboardModifiers();
 }
 
 void WndEvents::Resized(Wnd* wnd, QWidget* widget) {

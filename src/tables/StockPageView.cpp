@@ -72,18 +72,20 @@ CStockPageView::CStockPageView() {
 void CStockPageView::OnInitialUpdate() {
     CBasePageView::OnInitialUpdate();
     const std::int32_t p = ListParam();
+    // The selection bit says how the list selects, not what it lists.
+    const std::int32_t listed = p & ~kMultipleSelection;
     std::vector<std::string> names;
     ListLook look = kCategoryLook;
     if (p & kContracts) {
         look = kContractLook;
         names = BuildContractList((p >> 8) & 0x7F);
     } else {
-        const std::int32_t category = p & 0xFF00;
+        const std::int32_t category = listed & 0xFF00;
         const char* section = nullptr;
         if (category == kMarkets) section = "Stock";
         else if (category == kBlocks) section = "Block";
         else if (category == kIndexes) section = "Index";
-        else if (p >= 0x0500) {
+        else if (listed >= 0x0500) {
             section = "技术指标";
             look = kIndicatorLook;
         }
@@ -153,7 +155,7 @@ bool CStockPageView::ChooseItem() {
     std::string name;
     list_->GetItemText(index, name);
     if (index < 0 || name.empty()) return false;
-    const std::int32_t p = ListParam();
+    const std::int32_t p = ListParam() & ~kMultipleSelection;
     if (p & kContracts) return ChooseContract(index, name);
     chosenKey = CONTRACTKEY{0, {0, 0, 0, 0, 0, 0}};
     const std::int32_t category = p & 0xFF00;
