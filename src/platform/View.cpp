@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/Dc.h"
 #include "platform/FrameWnd.h"
+#include "platform/Messages.h"
+#include "platform/Metrics.h"
 #include "platform/Print.h"
 
 namespace platform {
@@ -16,8 +19,84 @@ IMPLEMENT_DYNAMIC(Document, Object)
 // The framework's print command of the active view.
 constexpr UINT kFilePrintCommand = 57607;
 
+// The toolkit's bars; each turns the user's actions into the scroll-bar
+// message of its side, and the view's position moves the thumb back.
+struct View::ScrollBars {
+    QScrollBar* vertical = nullptr;
+    QScrollBar* horizontal = nullptr;
+};
+
+namespace {
+
+UINT CodeOfAction(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+        case QAbstractSlider::SliderToMinimum: return SB_TOP;
+        case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+        default: return SB_ENDSCROLL;
+    }
+}
+
+}  // namespace
+
 View::View() {
     MapCommand(kFilePrintCommand, [this] { OnFilePrint(); });
+}
+
+View::~View() = default;
+
+void View::UpdateScrollBars() {
+    QWidget* widget = Widget();
+    if (!widget) return;
+    if (!bars_) {
+        const auto make = [this, widget](Qt::Orientation orientation) {
+            auto* bar = new QScrollBar(orientation, widget);
+            bar->setFocusPolicy(Qt::NoFocus);
+            bar->hide();
+            const UINT message = orientation == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {
+                const UINT code = CodeOfAction(action);
+                if (code == SB_ENDSCROLL) return;
+                SendMessage(message, WPARAM(MAKELPARAM(int(code), bar->sliderPosition())), 0);
+                // The bar then takes its own step; it is put back where the view went.
+                QMetaObject::invokeMethod(bar, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
+            });
+            return bar;
+        };
+        bars_ = std::make_unique<ScrollBars>();
+        bars_->vertical = make(Qt::Vertical);
+        bars_->horizontal = make(Qt::Horizontal);
+    }
+    const Rect client = GetClientRect();
+    const bool vertical = scrollSizesSet_ && totalSize_.cy > client.Height();
+    const bool horizontal = scrollSizesSet_ && totalSize_.cx > client.Width();
+    const int thickness = GetSystemMetrics(SM_CXVSCROLL);
+    const auto place = [](QScrollBar* bar, bool shown, QRect where, int maximum, int page, int line, int value) {
+        const QSignalBlocker quiet(bar);
+        bar->setVisible(shown);
+        if (!shown) return;
+        bar->setGeometry(where);
+        bar->setRange(0, std::max(0, maximum));
+        bar->setPageStep(std::max(1, page));
+        bar->setSingleStep(std::max(1, line));
+        bar->setValue(value);
+    };
+    place(bars_->vertical, vertical,
+          QRect(client.Width() - thickness, 0, thickness, client.Height() - (horizontal ? thickness : 0)),
+          totalSize_.cy - client.Height(), pageSize_.cy, lineSize_.cy, scrollPos_.y);
+    place(bars_->horizontal, horizontal,
+          QRect(0, client.Height() - thickness, client.Width() - (vertical ? thickness : 0), thickness),
+          totalSize_.cx - client.Width(), pageSize_.cx, lineSize_.cx, scrollPos_.x);
+}
+
+bool View::HasScrollBar(int bar) const {
+    if (!bars_) return false;
+    const QScrollBar* shown = bar == SB_VERT ? bars_->vertical : bars_->horizontal;
+    return shown && !shown->isHidden();
 }
 
 void View::OnActivateView(bool, View*, View*) {}
@@ -37,6 +116,9 @@ void View::SetScrollSizes(int, Size total, Size page, Size line) {
     pageSize_ = page.cx || page.cy ? page : Size{client.Width() / 10 * 9, client.Height() / 10 * 9};
     lineSize_ = line.cx || line.cy ? line : Size{std::max(1, pageSize_.cx / 10), std::max(1, pageSize_.cy / 10)};
     scrollSizesSet_ = true;
+    scrollPos_.x = std::clamp(scrollPos_.x, 0, std::max(0, totalSize_.cx - client.Width()));
+    scrollPos_.y = std::clamp(scrollPos_.y, 0, std::max(0, totalSize_.cy - client.Height()));
+    UpdateScrollBars();
 }
 
 bool View::OnScrollBy(Size amount, bool doScroll) {
@@ -48,6 +130,7 @@ bool View::OnScrollBy(Size amount, bool doScroll) {
     if (doScroll) {
         scrollPos_ = next;
         Invalidate();
+        UpdateScrollBars();
     }
     return true;
 }
@@ -104,6 +187,11 @@ LRESULT View::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (frame->GetActiveView() != this) frame->SetActiveView(this);
         }
         if (Widget() && !HasFocus()) SetFocus();
+    }
+    if (msg == WM_SIZE) {
+        const LRESULT result = Wnd::WindowProc(msg, wParam, lParam);
+        UpdateScrollBars();
+        return result;
     }
     if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
         Wnd* bar = reinterpret_cast<Wnd*>(lParam);

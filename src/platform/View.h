@@ -3,6 +3,8 @@
 // becomes the frame's active view when clicked. Views own themselves: they
 // are deleted when their window is destroyed.
 
+#include <memory>
+
 #include "platform/Wnd.h"
 
 namespace platform {
@@ -14,6 +16,7 @@ class View : public Wnd {
     DECLARE_DYNAMIC(View)
 public:
     View();
+    ~View() override;
 
     Document* GetDocument() const { return document_; }
     void SetDocument(Document* document) { document_ = document; }
@@ -32,6 +35,8 @@ public:
     Size GetTotalSize() const { return totalSize_; }
     bool HasScrollSizes() const { return scrollSizesSet_; }
     Point GetScrollPosition() const { return scrollPos_; }
+    // Whether the bar of that side (SB_HORZ, SB_VERT) shows.
+    bool HasScrollBar(int bar) const;
     // Scrolls by `amount` within the range; true when it could move (or,
     // with doScroll false, would move).
     virtual bool OnScrollBy(Size amount, bool doScroll = true);
@@ -65,7 +70,13 @@ protected:
     void PostNcDestroy() override;
 
 private:
+    struct ScrollBars;
+    // Shows a bar on each side whose total exceeds the client area, with its
+    // thumb where the view is scrolled to.
+    void UpdateScrollBars();
+
     Document* document_ = nullptr;
+    std::unique_ptr<ScrollBars> bars_;
     Size totalSize_;
     Size pageSize_;
     Size lineSize_;

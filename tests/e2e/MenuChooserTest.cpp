@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QWidget>
 
 using namespace platform;
@@ -127,6 +128,7 @@ TEST_F(MenuChooserTest, TheStockMenuWalksDownWithEnterAndBackWithEsc) {
     ASSERT_EQ(menu->List()->items.size(), 7u);
     EXPECT_EQ(menu->List()->items[1], "２．行情报价");
     EXPECT_EQ(menu->List()->style, CDrawList::kCur | CDrawList::kRhf);
+    EXPECT_FALSE(menu->HasScrollBar(SB_VERT)) << "a menu that fits shows no bar";
 
     Press(Qt::Key_Escape);  // at the root the menu stays as it is
     EXPECT_EQ(ActiveAs<CMenuPageView>(), menu);
@@ -425,6 +427,19 @@ TEST_F(TextPageTest, KeysWheelAndBarScrollTheText) {
     Press(Qt::Key_Home, Qt::ControlModifier);
     page->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
     EXPECT_GT(page->GetScrollPosition().y, 0) << "the bar scrolls the page as its keys do";
+    // The toolkit's bar shows while the text is taller than the pane, and moving it scrolls.
+    ASSERT_TRUE(page->HasScrollBar(SB_VERT));
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* child : page->Widget()->findChildren<QScrollBar*>())
+        if (child->orientation() == Qt::Vertical) bar = child;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisibleTo(page->Widget()));
+    EXPECT_EQ(bar->value(), page->GetScrollPosition().y);
+    const int before = page->GetScrollPosition().y;
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_GT(page->GetScrollPosition().y, before);
+    Application::PumpEvents(0.05);
+    EXPECT_EQ(bar->value(), page->GetScrollPosition().y);
     const int barred = page->GetScrollPosition().y;
     page->SendMessage(WM_MOUSEWHEEL, WPARAM(MAKELPARAM(0, WHEEL_DELTA)), 0);
     EXPECT_LT(page->GetScrollPosition().y, barred);
