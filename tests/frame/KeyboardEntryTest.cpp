@@ -364,3 +364,75 @@ TEST_F(KeyboardEntryTest, LeadingNumberReadsTheLeadingDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+PAGEPARAM Descriptor(std::int32_t kind, std::int32_t param, std::uint8_t market = 0, const char* code = "") {
+    PAGEPARAM p;
+    p.kind = kind;
+    p.param = param;
+    p.market = market;
+    std::memcpy(p.code, code, std::min<std::size_t>(std::strlen(code), sizeof p.code));
+    return p;
+}
+
+CONTRACTKEY Key(std::uint8_t market, const char* code) {
+    CONTRACTKEY key{market, {0, 0, 0, 0, 0, 0}};
+    std::memcpy(key.code, code, std::min<std::size_t>(std::strlen(code), sizeof key.code));
+    return key;
+}
+
+}  // namespace
+
+// Enter with an empty entry on the chooser, by the page the current
+// descriptor waits to open.
+TEST(ChooserChoiceTest, EachKindTakesTheChoiceItsWay) {
+    const struct {
+        const char* what;
+        PAGEPARAM current;
+        std::int32_t chooserParam;
+        CONTRACTKEY chosen;
+        EntryOutcome::Action action;
+        PAGEPARAM shown;  // the current descriptor afterwards, or the chooser shown
+    } cases[] = {
+        {"an indicator goes into bits 16-23, the market list comes next", Descriptor(99, 0x7F000103), 0x600,
+         Key(16, ""), EntryOutcome::kShowChooser, Descriptor(288, 0x103)},
+        {"the own list's contracts come straight after the indicator", Descriptor(36, 0x308), 0x600, Key(1, ""),
+         EntryOutcome::kShowChooser, Descriptor(288, 0x8308)},
+        {"all contracts likewise", Descriptor(99, 0x50A), 0x600, Key(20, ""), EntryOutcome::kShowChooser,
+         Descriptor(288, 0x850A)},
+        {"a block gives its members by index", Descriptor(96, 0x230), 0x200, Key(0, "BK002"),
+         EntryOutcome::kShowChooser, Descriptor(288, 0x8200, 0, "BK002")},
+        {"a market without a code gives its board", Descriptor(99, 0x20103), 0x103, Key(0x21, ""),
+         EntryOutcome::kShowChooser, Descriptor(288, 0x8103, 0x21)},
+        {"a contract opens the intraday page", Descriptor(96, 0x130), 0x8100, Key(0x11, "600001"),
+         EntryOutcome::kShow, Descriptor(96, 0x130, 0x11, "600001")},
+        {"a quote table takes the block as it is", Descriptor(114, 0x200), 0x200, Key(0, "BK001"),
+         EntryOutcome::kShow, Descriptor(114, 0x200, 0, "BK001")},
+        {"the multi-stock page too", Descriptor(256, 0x100), 0x100, Key(0x12, ""), EntryOutcome::kShow,
+         Descriptor(256, 0x100, 0x12)},
+        {"a ranking too", Descriptor(272, 320), 0x100, Key(0x22, ""), EntryOutcome::kShow, Descriptor(272, 320, 0x22)},
+        {"other kinds take nothing", Descriptor(80, 97), 0x100, Key(0x22, ""), EntryOutcome::kNothing, PAGEPARAM{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntryContext context;
+        context.active = Descriptor(288, c.chooserParam);
+        context.current = c.current;
+        context.chosen = c.chosen;
+        const EntryOutcome outcome = keyentry::ChooserChoice(context);
+        ASSERT_EQ(outcome.action, c.action);
+        if (c.action == EntryOutcome::kShowChooser) {
+            EXPECT_EQ(std::int32_t(outcome.chooser.kind), std::int32_t(c.shown.kind));
+            EXPECT_EQ(std::int32_t(outcome.chooser.param), std::int32_t(c.shown.param));
+            EXPECT_EQ(std::memcmp(&outcome.chooser, &c.shown, 7), 0);
+        } else if (c.action == EntryOutcome::kShow) {
+            EXPECT_EQ(outcome.param, c.shown);
+        }
+    }
+    EntryContext indicator;
+    indicator.active = Descriptor(288, 0x600);
+    indicator.current = Descriptor(99, 0x7F000103);
+    indicator.chosen = Key(16, "");
+    EXPECT_EQ(std::int32_t(keyentry::ChooserChoice(indicator).param.param), 0x00100103) << "bits 16-23 the indicator, high byte 0";
+}
