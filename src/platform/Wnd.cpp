@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -352,6 +354,30 @@ void Wnd::ReleaseCapture() {
 
 Wnd* Wnd::GetCapture() { return g_capture; }
 
+namespace {
+
+// The terminal's own pointer over rows: an arrow whose tip points at the
+// row, with a small bar beside it standing for the row it picks.
+QCursor ProgramCursor() {
+    static const QCursor cursor = [] {
+        constexpr int kSize = 32;
+        QPixmap picture(kSize, kSize);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QPoint arrow[] = {{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}};
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(arrow, int(std::size(arrow)));
+        painter.fillRect(QRect(13, 12, 8, 3), QColor(255, 0, 0));
+        painter.end();
+        return QCursor(picture, 0, 0);
+    }();
+    return cursor;
+}
+
+}  // namespace
+
 void Wnd::SetCursor(Cursor cursor) {
     if (!widget_ || cursor == Cursor::None) return;
     static const std::map<Cursor, Qt::CursorShape> shapes = {
@@ -362,6 +388,10 @@ void Wnd::SetCursor(Cursor cursor) {
         {Cursor::Wait, Qt::WaitCursor},        {Cursor::IBeam, Qt::IBeamCursor},
         {Cursor::Program, Qt::ArrowCursor},
     };
+    if (cursor == Cursor::Program) {
+        widget_->setCursor(ProgramCursor());
+        return;
+    }
     widget_->setCursor(shapes.at(cursor));
 }
 

@@ -13,6 +13,11 @@
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
+// Last: Qt's keyword macros would clash with the headers above.
+#include <QCursor>
+#include <QPixmap>
+#include <QWidget>
+
 using namespace platform;
 
 namespace {
@@ -195,4 +200,16 @@ TEST(PopupMenu, ChoiceIsReturnedOrSentToTheOwner) {
     EXPECT_EQ(owner.commands, std::vector<UINT>{501});
     Automation::Reset();
     Automation::SetEnabled(false);
+}
+
+// The program's own pointer is a drawn picture, not one of the toolkit's shapes.
+TEST(WndCursor, TheProgramsPointerIsItsOwnPicture) {
+    LogWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, Rect{0, 0, 50, 50}, WS_POPUP));
+    wnd.SetCursor(Cursor::Program);
+    EXPECT_EQ(wnd.Widget()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(wnd.Widget()->cursor().pixmap().isNull());
+    wnd.SetCursor(Cursor::Cross);
+    EXPECT_EQ(wnd.Widget()->cursor().shape(), Qt::CrossCursor);
+    wnd.DestroyWindow();
 }
