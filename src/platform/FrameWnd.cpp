@@ -163,52 +163,67 @@ bool FrameWnd::LoadFrame(UINT resourceId, const std::string& title) {
     return true;
 }
 
+void FrameWnd::FillMenu(QMenu* qmenu, const std::vector<MenuItemDef>& items, bool connectShow) {
+    for (const MenuItemDef& item : items) {
+        if (item.IsSeparator()) {
+            qmenu->addSeparator();
+        } else if (item.IsPopup()) {
+            FillMenu(qmenu->addMenu(MenuText(item.text)), item.items, true);
+        } else {
+            QAction* action = qmenu->addAction(MenuText(item.text));
+            action->setData(item.id);
+            action->setCheckable(true);
+            action->setChecked(false);
+            frame_->commandActions.push_back(action);
+            const UINT id = item.id;
+            QObject::connect(action, &QAction::triggered, [this, id] { ExecuteCommand(id); });
+            QObject::connect(action, &QAction::hovered, [this, id] { ShowPrompt(id); });
+        }
+    }
+    if (!connectShow) return;
+    // When the menu closes the message pane goes back to the idle text.
+    QObject::connect(qmenu, &QMenu::aboutToHide, [this] { ShowPrompt(kIdleMessageId); });
+    QObject::connect(qmenu, &QMenu::aboutToShow, [this, qmenu] {
+        for (QAction* action : qmenu->actions()) {
+            if (action->isSeparator() || action->menu()) continue;
+            CmdUI ui(action->data().toUInt());
+            UpdateCmdUI(ui);
+            action->setEnabled(ui.Enabled());
+            action->setChecked(ui.Checked());
+            if (ui.Text()) action->setText(MenuText(*ui.Text()));
+        }
+    });
+}
+
 void FrameWnd::BuildMenuBar(const MenuDef& menu) {
     QMenuBar* bar = frame_->window->menuBar();
     auto* style = new NoAltNavigationStyle;
     style->setParent(bar);
     bar->setStyle(style);
-    std::function<void(QMenu*, const std::vector<MenuItemDef>&)> fill = [&](QMenu* qmenu,
-                                                                           const std::vector<MenuItemDef>& items) {
-        for (const MenuItemDef& item : items) {
-            if (item.IsSeparator()) {
-                qmenu->addSeparator();
-            } else if (item.IsPopup()) {
-                fill(qmenu->addMenu(MenuText(item.text)), item.items);
-            } else {
-                QAction* action = qmenu->addAction(MenuText(item.text));
-                action->setData(item.id);
-                action->setCheckable(true);
-                action->setChecked(false);
-                frame_->commandActions.push_back(action);
-                const UINT id = item.id;
-                QObject::connect(action, &QAction::triggered, [this, id] { ExecuteCommand(id); });
-                QObject::connect(action, &QAction::hovered, [this, id] { ShowPrompt(id); });
-            }
-        }
-        // When the menu closes the message pane goes back to the idle text.
-        QObject::connect(qmenu, &QMenu::aboutToHide, [this] { ShowPrompt(kIdleMessageId); });
-        QObject::connect(qmenu, &QMenu::aboutToShow, [this, qmenu] {
-            for (QAction* action : qmenu->actions()) {
-                if (action->isSeparator() || action->menu()) continue;
-                CmdUI ui(action->data().toUInt());
-                UpdateCmdUI(ui);
-                action->setEnabled(ui.Enabled());
-                action->setChecked(ui.Checked());
-                if (ui.Text()) action->setText(MenuText(*ui.Text()));
-            }
-        });
-    };
+    menuModel_ = menu;
+    topMenus_.clear();
     for (const MenuItemDef& top : menu.items) {
         if (top.IsPopup()) {
-            fill(bar->addMenu(MenuText(top.text)), top.items);
-        } else if (!top.IsSeparator()) {
+            QMenu* qmenu = bar->addMenu(MenuText(top.text));
+            FillMenu(qmenu, top.items, true);
+            topMenus_.push_back(qmenu);
+        } else {
+            topMenus_.push_back(nullptr);
+            if (top.IsSeparator()) continue;
             QAction* action = bar->addAction(MenuText(top.text));
             action->setData(top.id);
             const UINT id = top.id;
             QObject::connect(action, &QAction::triggered, [this, id] { ExecuteCommand(id); });
         }
     }
+}
+
+bool FrameWnd::AppendMenuItems(std::size_t index, const std::vector<MenuItemDef>& items) {
+    if (index >= topMenus_.size() || !topMenus_[index] || index >= menuModel_.items.size()) return false;
+    FillMenu(topMenus_[index], items, false);
+    auto& model = menuModel_.items[index].items;
+    model.insert(model.end(), items.begin(), items.end());
+    return true;
 }
 
 bool FrameWnd::CreateToolBar(UINT toolbarId) {

@@ -17,6 +17,9 @@ class ControlBar;
 class View;
 struct FrameState;
 class AcceleratorFilter;
+}  // namespace platform
+class QMenu;
+namespace platform {
 
 struct MinMaxInfo {
     Size maxSize;
@@ -59,6 +62,11 @@ public:
 
     // Shows the frame's menu bar state for tests and scripts.
     bool MenuHasCommand(UINT id) const;
+    // Appends entries (commands, separators, popups) to top-level popup
+    // `index` of the menu bar at run time; false when there is no such popup.
+    bool AppendMenuItems(std::size_t index, const std::vector<MenuItemDef>& items);
+    // The menu bar as it now is, run-time entries included.
+    const MenuDef& MenuModel() const { return menuModel_; }
 
     QWidget* ChildContainer() const override;
 
@@ -75,6 +83,7 @@ private:
     friend struct FrameState;
     friend class AcceleratorFilter;
     void BuildMenuBar(const MenuDef& menu);
+    void FillMenu(QMenu* qmenu, const std::vector<MenuItemDef>& items, bool connectShow);
     bool TranslateAccelerator(UINT vk, bool ctrl, bool shift, bool alt);
     void ShowPrompt(UINT id);
 
@@ -83,6 +92,8 @@ private:
     Wnd* client_ = nullptr;
     View* activeView_ = nullptr;
     UINT resourceId_ = 0;
+    MenuDef menuModel_;
+    std::vector<QMenu*> topMenus_;  // by top-level index; null for a top-level command
 };
 
 }  // namespace platform

@@ -11,15 +11,16 @@
 namespace platform {
 
 // One entry of a menu: a command (id != 0), a separator (id 0, no text, no
-// items) or a popup (items not empty). Texts are GBK; '&' marks the mnemonic
-// and "\t" separates the accelerator text.
+// items) or a popup (items not empty, or marked one while still empty).
+// Texts are GBK; '&' marks the mnemonic and "\t" separates the accelerator text.
 struct MenuItemDef {
     UINT id = 0;
     std::string text;
     std::vector<MenuItemDef> items;
+    bool popup = false;
 
-    bool IsSeparator() const { return id == 0 && text.empty() && items.empty(); }
-    bool IsPopup() const { return !items.empty(); }
+    bool IsSeparator() const { return id == 0 && text.empty() && items.empty() && !popup; }
+    bool IsPopup() const { return popup || !items.empty(); }
 };
 
 struct MenuDef {
