@@ -37,6 +37,7 @@ public:
         std::uint64_t pendingCheck = 0;
         std::string pendingUser;
         std::deque<std::vector<std::uint8_t>> held;
+        std::int32_t newsSerialSent = -1;         // the newest title it has; -1: none pushed yet
 
         // Replaces what the pane asked for before: everything of another page
         // there, and the same request type of the same page.

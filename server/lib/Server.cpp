@@ -70,6 +70,7 @@ Server::Server(const Options& options)
       m_prices(m_universe, options.seed, options.clockStart) {
     RegisterSessionHandlers(*this);
     RegisterQuoteHandlers(*this);
+    RegisterNewsHandlers(*this);
 }
 
 Server::~Server() {

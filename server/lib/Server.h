@@ -108,5 +108,8 @@ private:
 void RegisterSessionHandlers(Server& server);
 // The quote requests (0x0300, 0x8300) and their pushes (0x0500, 0x8500).
 void RegisterQuoteHandlers(Server& server);
+// The news titles (0x0A01), the supplement (0x0A02), contents (0x0A04) and
+// the titles pushed as the clock publishes them.
+void RegisterNewsHandlers(Server& server);
 
 }  // namespace qs
