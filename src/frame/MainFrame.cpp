@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 
+#include "news/NewsState.h"
 #include "page/BlankView.h"
 #include "platform/Application.h"
 #include "platform/FileDialog.h"
@@ -34,7 +35,7 @@ CMainFrame::CMainFrame() {
     MapCommands();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { DeleteNewsStore(); }
 
 void CMainFrame::MapCommands() {
     for (const SchemeCommand& scheme : kSchemes) {
@@ -50,6 +51,7 @@ void CMainFrame::MapCommands() {
     MapPaneCommands();
     MapKeyCommands();
     MapPageSelectionCommands();
+    MapNewsCommands();
 }
 
 bool CMainFrame::Create(const std::string& title) { return LoadFrame(IDR_MAINFRAME, title); }
@@ -60,6 +62,7 @@ int CMainFrame::OnCreate() {
     if (!CreateStatusBar()) return -1;
     BuildColumnTable();
     if (!CreateToolBar(IDR_TOOLBAR)) return -1;
+    InitNews();
     if (!CreateCodeListsAndTabBar()) return -1;
     return 0;
 }

@@ -20,6 +20,8 @@
 #include "session/Receiver.h"
 
 class CBasePageView;
+class CNewsState;
+struct NEWSTITLE;
 class COnlineStatusDlg;
 class CMasterMsgDlg;
 
@@ -305,6 +307,28 @@ private:
     void OnPickLayout();
     void OnPickExchange();
     // ---- end of quote pages ----
+
+    // ---- news: title store, news menu, find and supplement ----
+    // (defined in src/news/MainFrameNews.cpp)
+public:
+    // The store opened, the news windows made hidden, KmNews.cfg read into the news menu.
+    void InitNews();
+    // A title reply: stored, then handed to every news page.
+    void StoreNewsTitles(std::span<const std::uint8_t> payload);
+    std::int32_t FindNewsRecord(std::int32_t serial, std::int32_t& found, std::int32_t& next, NEWSTITLE* copy = nullptr);
+    // Closes the store and deletes its file.
+    void DeleteNewsStore();
+    void OnNewsList(platform::UINT id);
+    void OnNewsFind();
+    void OnNewsSupplement();
+    CNewsState* NewsState() const { return news_.get(); }
+
+protected:
+    void MapNewsCommands();
+
+private:
+    std::unique_ptr<CNewsState> news_;
+    // ---- end of news ----
 
     // ---- keyboard entry and page-selection commands ----
     // (defined in src/frame/MainFrameKeys.cpp and src/frame/MainFrameCommands.cpp)

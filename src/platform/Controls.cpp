@@ -387,6 +387,31 @@ QWidget* ListBox::CreateWidget(QWidget* parent) {
     return list;
 }
 
+int ListBox::GetItemHeight() const {
+    if (itemHeight_ > 0) return itemHeight_;
+    return Widget() ? Widget()->fontMetrics().height() : 16;
+}
+
+void ListBox::SetItemHeight(int pixels) {
+    itemHeight_ = std::max(1, pixels);
+    auto* list = qobject_cast<QListWidget*>(Widget());
+    if (!list) return;
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, itemHeight_));
+}
+
+void ListBox::SetColors(Color background, Color text) {
+    QWidget* list = Widget();
+    if (!list) return;
+    QPalette palette = list->palette();
+    const QColor back(int(background & 0xFF), int((background >> 8) & 0xFF), int((background >> 16) & 0xFF));
+    const QColor fore(int(text & 0xFF), int((text >> 8) & 0xFF), int((text >> 16) & 0xFF));
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::Text, fore);
+    list->setPalette(palette);
+    list->setAutoFillBackground(true);
+}
+
 int ListBox::AddString(const std::string& text) {
     if (!Sorted()) return InsertString(-1, text);
     const auto at = std::upper_bound(items_.begin(), items_.end(), text,
@@ -411,6 +436,7 @@ int ListBox::InsertString(int index, const std::string& text) {
     if (auto* list = qobject_cast<QListWidget*>(Widget())) {
         syncing_ = true;
         list->insertItem(index, ToQString(text));
+        if (itemHeight_ > 0 && list->item(index)) list->item(index)->setSizeHint(QSize(0, itemHeight_));
         syncing_ = false;
         ShowSelection();
     }
@@ -542,6 +568,8 @@ void ListBox::ShowItems() {
     texts.reserve(qsizetype(items_.size()));
     for (const Item& item : items_) texts << ToQString(item.text);
     list->addItems(texts);
+    if (itemHeight_ > 0)
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, itemHeight_));
     syncing_ = false;
     ShowSelection();
 }

@@ -191,6 +191,11 @@ public:
     // Scrolls the list so that entry `index` is the first one shown.
     int SetTopIndex(int index);
     int GetTopIndex() const { return top_; }
+    // The height of every line in pixels (the font's by default).
+    int GetItemHeight() const;
+    void SetItemHeight(int pixels);
+    // Background and text colours of the list, as its owner gives them.
+    void SetColors(Color background, Color text);
 
     bool BeforeEvent(QEvent* event) override;
     void AfterEvent(QEvent* event) override;
@@ -221,6 +226,7 @@ private:
     int top_ = 0;
     bool syncing_ = false;  // the widget changes because we change it
     std::vector<int> tabStops_;
+    int itemHeight_ = 0;  // 0: the font's
 };
 
 class ComboBox : public Control {

@@ -52,7 +52,9 @@ Dialog::~Dialog() {
 
 QWidget* Dialog::CreateWidget(QWidget*) {
     QWidget* owner = parentWnd_ && parentWnd_->Widget() ? parentWnd_->Widget()->window() : nullptr;
-    return new WndWidget(this, owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (topmost_) flags |= Qt::WindowStaysOnTopHint;
+    return new WndWidget(this, owner, flags);
 }
 
 bool Dialog::CreateWindowFromTemplate() {
@@ -122,12 +124,12 @@ int Dialog::DoModal() {
     return result_;
 }
 
-bool Dialog::Create() {
+bool Dialog::Create(bool show) {
     modal_ = false;
     ended_ = false;
     if (!CreateWindowFromTemplate()) return false;
     if (OnInitDialog() && !FocusedItem()) MoveFocus(true);
-    if (IsWindow() && !ended_) {
+    if (show && IsWindow() && !ended_) {
         if (!placed_) CenterWindow(false);
         ShowWindow(SW_SHOW);
     }

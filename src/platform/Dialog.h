@@ -29,7 +29,9 @@ public:
     // it could not be created.
     virtual int DoModal();
     // Creates and shows a modeless dialog.
-    bool Create();
+    bool Create(bool show = true);
+    // A topmost window stays above the other windows (set before Create).
+    void SetTopmost(bool on) { topmost_ = on; }
     // A modeless dialog that deletes itself when its window is destroyed.
     void SetDeleteOnDestroy(bool on) { deleteOnDestroy_ = on; }
 
@@ -100,6 +102,7 @@ private:
     bool ended_ = false;
     int result_ = 0;
     bool deleteOnDestroy_ = false;
+    bool topmost_ = false;
     int averageWidth_ = 6;  // of the dialog font, for dialog units
     int fontHeight_ = 12;
     std::function<void()> quitLoop_;

@@ -275,7 +275,8 @@ void CMainFrame::DispatchPayload(std::span<const std::uint8_t> payload) {
         case MessageKind::ServerNotice: OnServerNotice(payload); break;
         case MessageKind::StatusNotice: OnStatusNotice(payload); break;
         case MessageKind::Data: OnDataReply(payload); break;
-        default: break;  // news titles and transfer packets go to their own subsystems
+        case MessageKind::NewsTitles: StoreNewsTitles(payload); break;
+        default: break;  // transfer packets go to their own subsystem
     }
 }
 

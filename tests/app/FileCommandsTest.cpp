@@ -21,7 +21,7 @@ namespace {
 class FileCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* f : {"default.clr", "km.cfg", "mwClient.ini"}) folder.CopyData(f);
+        for (const char* f : {"default.clr", "km.cfg", "mwClient.ini", "KmNews.cfg"}) folder.CopyData(f);
         Automation::SetEnabled(true);
         app.SetArguments({"mwclient"});
         ASSERT_TRUE(app.InitInstance());

@@ -28,7 +28,7 @@ int RunTerminal(const std::string& folder, const std::string& script) {
 class ScriptRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* f : {"default.clr", "mwClient.ini"}) folder.CopyData(f);
+        for (const char* f : {"default.clr", "mwClient.ini", "KmNews.cfg"}) folder.CopyData(f);
         // A server address nothing listens on: the login fails at once.
         TempFolder::Put("km.cfg", "[Users]\r\nUID=demo\r\n[Servers]\r\nNUM=1\r\nAddr00=none 127.254.254.254\r\nCurServer=0\r\n");
     }

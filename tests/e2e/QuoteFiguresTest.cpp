@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         folder.CopyData("km.cfg");
+        folder.CopyData("KmNews.cfg");
         WriteSettings(kUser, kPassword);
         ReloadHeadingSets();
     }

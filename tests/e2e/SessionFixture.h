@@ -149,7 +149,7 @@ protected:
 
     void SetUp() override {
         host = LoopbackForTest("e2e.");
-        for (const char* f : {"default.clr", "mwClient.ini"}) folder.CopyData(f);
+        for (const char* f : {"default.clr", "mwClient.ini", "KmNews.cfg"}) folder.CopyData(f);
         WriteSettings(kUser, kPassword);
         qs::UserStore users;
         ASSERT_TRUE(users.Add(kUser, kPassword, qs::UserStore::Limits::Minimum));

@@ -2,16 +2,27 @@
 // Opening and closing a whole main frame in a test: the tables of the
 // resources and the global registries are set up and reset around it.
 
+#include <filesystem>
+#include <string>
+
 #include "frame/MainFrame.h"
 #include "frame/PaneTable.h"
 #include "platform/Automation.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "resource/AppResources.h"
 #include "resource/SysControl.h"
 
 // Turns automation on and creates the frame (of a test's own subclass).
+// The news menu file of a fresh working folder, unless the test has its own.
+inline void ProvideNewsMenu() {
+    if (!platform::FileExists("KmNews.cfg"))
+        std::filesystem::copy_file(std::string(MW_SOURCE_DIR) + "/data/KmNews.cfg", platform::NativePath("KmNews.cfg"));
+}
+
 template <class Frame>
 Frame* OpenTestFrame(const char* title = "test") {
+    ProvideNewsMenu();
     ResetPaneGrid();
     RegisterAppResources();
     platform::Automation::SetEnabled(true);
