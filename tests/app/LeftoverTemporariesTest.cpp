@@ -20,6 +20,7 @@ namespace {
 TEST(LeftoverTemporaries, AStartRemovesWhatKilledSavesLeft) {
     TempFolder folder;
     folder.CopyData("default.clr");
+    folder.CopyData("KmNews.cfg");
     const std::string settings = "[Servers]\r\nNUM=1\r\nAddr00=a 1\r\nCurServer=0\r\n";
     TempFolder::Put("km.cfg", settings);
     TempFolder::Put("saved.scr", "[Pane]\r\nrow=1\r\n");
