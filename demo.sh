@@ -37,7 +37,7 @@ if [ ! -e demo/quote-users.txt ]; then
     mv demo/km.cfg.new demo/km.cfg
   fi
 fi
-build/quote-server --listen 127.0.0.1:8001 --users demo/quote-users.txt &
+build/quote-server --listen 127.0.0.1:8001 --http 127.0.0.1:8080 --users demo/quote-users.txt &
 server_pid=$!
 script=""
 cleanup() {

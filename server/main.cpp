@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "HttpResponder.h"
 #include "Options.h"
 #include "Server.h"
 #include "UserStore.h"
@@ -69,11 +70,23 @@ int Serve(const qs::Options& options) {
         std::cerr << "quote-server: " << error << '\n';
         return 1;
     }
+    // The web side of the demo: the news stories' image.
+    qs::HttpResponder http;
+    if (!options.httpHost.empty()) {
+        http.Serve("/images/index_03.gif", "image/gif", qs::NewsBannerGif());
+        if (!http.Start(options.httpHost, options.httpPort, &error)) {
+            std::cerr << "quote-server: " << error << '\n';
+            return 1;
+        }
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::cerr << "quote-server listening on " << options.host << ':' << options.port << ", "
               << server.GetUniverse().Contracts().size() << " contracts, " << server.Users().Size() << " users\n";
-    while (!g_stop) server.Poll(50);
+    while (!g_stop) {
+        server.Poll(options.httpHost.empty() ? 50 : 25);
+        http.Poll(options.httpHost.empty() ? 0 : 25);
+    }
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "HttpResponder.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstdio>
@@ -38,6 +40,9 @@ using ValueOption = std::function<bool(CommandLine&, const std::string&)>;
 const std::map<std::string, ValueOption>& ValueOptions() {
     static const std::map<std::string, ValueOption> table = {
         {"--listen", [](CommandLine& c, const std::string& v) { return ParseListen(v, c.options); }},
+        {"--http", [](CommandLine& c, const std::string& v) {
+             return ParseHttpAddress(v, c.options.httpHost, c.options.httpPort);
+         }},
         {"--users", [](CommandLine& c, const std::string& v) { c.options.usersFile = v; return !v.empty(); }},
         {"--seed", [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.options.seed); }},
         {"--speed", [](CommandLine& c, const std::string& v) { return ParseSpeed(v, c.options.speed); }},
@@ -123,7 +128,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* Usage() {
-    return "usage: quote-server [--listen ADDR:PORT] [--users FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS]\n"
+    return "usage: quote-server [--listen ADDR:PORT] [--http 127.x.y.z:PORT] [--users FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS]\n"
            "                    [--speed X] [--keep-alive SECONDS]\n"
            "                    [--fault-close-after N] [--fault-split-writes] [--fault-garbage]\n"
            "                    [--fault-no-keep-alive] [--fault-huge-length] [--fault-delay-ms MS]\n"

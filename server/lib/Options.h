@@ -38,6 +38,8 @@ struct Options {
     int overQueueMs = 10000;
     // Threads that check login passwords (0: the default, never more than the cores).
     std::size_t verifyThreads = 0;
+    std::string httpHost;        // --http ADDR:PORT; empty: no HTTP responder
+    std::uint16_t httpPort = 0;
     Faults faults;
 };
 

@@ -2,8 +2,11 @@
 // supplemented titles, stories, the find, lying replies and the store's end.
 #include "SessionFixture.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
+#include "HttpResponder.h"
 #include "news/NewsPageView.h"
 #include "news/NewsState.h"
 #include "news/NewsText.h"
@@ -188,4 +191,26 @@ TEST_F(NewsEndToEnd, LyingCountsAndLengthsChangeNothing) {
     longStory.Patch(30, all->PageId());
     frame->DispatchPayload(longStory.Data());
     EXPECT_EQ(Contents("test.htm"), NewsStoryFile(kDefaultNewsImageHost, ""));
+}
+
+TEST_F(NewsEndToEnd, TheStoryFetchesItsImageFromTheImageHost) {
+    qs::HttpResponder http;
+    http.Serve("/images/index_03.gif", "image/gif", qs::NewsBannerGif());
+    std::string error;
+    ASSERT_TRUE(http.Start(host, 8080, &error)) << error;
+    std::atomic<bool> stop{false};
+    std::thread loop([&] {
+        while (!stop) http.Poll(10);
+    });
+    frame->NewsState()->SetImageHost(host + ":8080");
+    CNewsPageView* all = ShowNews(kAllNews);
+    ASSERT_TRUE(PumpUntil([&] { return all->List().GetCount() > 0; }));
+    all->List().SetCurSel(0);
+    all->List().SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    CNewsHtmlDlg* window = frame->NewsState()->HtmlWindow();
+    const bool shown = PumpUntil([&] { return window->Browser().LoadedImagesForTests() == 1; });
+    stop = true;
+    loop.join();
+    EXPECT_TRUE(shown);
+    EXPECT_NE(Contents("test.htm").find("http://" + host + ":8080/images/index_03.gif"), std::string::npos);
 }
