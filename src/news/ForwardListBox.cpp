@@ -37,6 +37,12 @@ LRESULT CForwardListBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         target->PostMessage(msg, wParam, lParam);
         return 0;
     }
+    // The character of a key the page got goes there too, as its own key
+    // message would bring it; the list never types ahead.
+    if (target && msg == WM_CHAR && wParam != '\r') {
+        target->PostMessage(msg, wParam, lParam);
+        return 0;
+    }
     if (target && msg == WM_LBUTTONDBLCLK) target->PostMessage(msg, wParam, lParam);
     if (target && msg == WM_KEYDOWN && wParam == VK_RETURN) target->PostMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, lParam);
     return ListBox::WindowProc(msg, wParam, lParam);

@@ -1,7 +1,7 @@
 #pragma once
 // The news page's title list: it keeps the navigation keys and hands every
-// other key to its page, so letters and digits reach the keyboard entry.
-// Enter opens the selected title as a double click does.
+// other key, with its character, to its page, so letters and digits reach
+// the keyboard entry. Enter opens the selected title as a double click does.
 
 #include "platform/Brush.h"
 #include "platform/Controls.h"

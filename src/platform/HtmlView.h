@@ -31,6 +31,8 @@ public:
     std::string PlainTextForTests() const;
     // How many images are shown, for tests only.
     int LoadedImagesForTests() const;
+    // A click on a link to `url`, for tests only.
+    void ClickLinkForTests(const std::string& url) { LinkClicked(url); }
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
