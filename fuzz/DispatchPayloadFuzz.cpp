@@ -44,7 +44,7 @@ CMainFrame& Frame() {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);
         });
-        for (const char* f : {"default.clr", "mwClient.ini", "km.cfg"})
+        for (const char* f : {"default.clr", "mwClient.ini", "km.cfg", "KmNews.cfg"})
             std::filesystem::copy_file(std::string(MW_SOURCE_DIR) + "/data/" + f, std::string(folder) + "/" + f);
         RegisterAppResources();
         Automation::SetEnabled(true);
