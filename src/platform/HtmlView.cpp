@@ -67,12 +67,16 @@ private:
         request.setTransferTimeout(HtmlView::kImageTimeoutMs);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply* reply = state.network->get(request);
+        // An image larger than any banner is given up, whatever the server sends.
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > HtmlView::kImageMaxBytes) reply->abort();
+        });
         QPointer<HtmlBrowser> self(this);
         connect(reply, &QNetworkReply::finished, this, [self, reply, url] {
             reply->deleteLater();
             if (!self || !self->view_ || reply->error() != QNetworkReply::NoError) return;
             QImage image;
-            if (!image.loadFromData(reply->read(4 * 1024 * 1024))) return;
+            if (!image.loadFromData(reply->read(HtmlView::kImageMaxBytes))) return;
             self->view_->state_->images[url.toString()] = image;
             self->document()->addResource(QTextDocument::ImageResource, url, image);
             // Lay the page out again so the image takes its place.

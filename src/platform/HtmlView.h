@@ -19,6 +19,7 @@ struct HtmlViewState;
 class HtmlView : public Control {
 public:
     static constexpr int kImageTimeoutMs = 5000;
+    static constexpr int kImageMaxBytes = 4 * 1024 * 1024;
 
     HtmlView();
     ~HtmlView() override;

@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Automation.h"
 #include "platform/HtmlView.h"
+#include "resource/ResourceIds.h"
 #include "session/ByteWriter.h"
 #include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
@@ -189,4 +190,43 @@ TEST_F(NewsPageTest, APageThatGoesIsNoOwnerOfTheNewsWindows) {
     EXPECT_TRUE(window->IsWindowVisible());
     window->Browser().ClickLinkForTests("APP:OK");
     EXPECT_FALSE(window->IsWindowVisible());
+}
+
+TEST_F(NewsPageTest, ASupplementTimeOutsideTheWindowIsTold) {
+    frame->NewsState()->SetClock([] {
+        std::tm tm{};
+        tm.tm_year = 126;
+        tm.tm_mon = 0;
+        tm.tm_mday = 1;
+        tm.tm_hour = 0;
+        tm.tm_min = 20;
+        tm.tm_isdst = -1;
+        return std::mktime(&tm);
+    });
+    struct Case {
+        const char* start;
+        const char* end;
+        bool told;
+    } cases[] = {{nullptr, nullptr, false},        // the defaults on 1 January: the last day of December
+                 {"25123100", "26010103", true},   // three hours ahead
+                 {"abc", "25123123", true},
+                 {"25123100", "25133100", true}};  // month 13
+    for (const Case& c : cases) {
+        std::string offered;
+        Automation::OnDialog(IDD_NEWS_SUPPLEMENT, [&](Dialog& d) {
+            offered = d.GetDlgItemText(IDC_NEWS_START) + " " + d.GetDlgItemText(IDC_NEWS_END);
+            if (c.start) d.SetDlgItemText(IDC_NEWS_START, c.start);
+            if (c.end) d.SetDlgItemText(IDC_NEWS_END, c.end);
+            d.Item<ListBox>(IDC_NEWS_CATEGORY)->SetCurSel(0);
+            d.ClickButton(IDOK);
+        });
+        std::vector<std::string> told;
+        Automation::OnMessageBox([&](const MessageBoxCall& call) {
+            told.push_back(call.text);
+            return IDOK;
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(ID_NEWS_SUPPLEMENT));
+        EXPECT_EQ(offered, "25123100 25123123");
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{"时间输入有误!"} : std::vector<std::string>{}) << c.start;
+    }
 }
