@@ -55,11 +55,11 @@ Story Write(int category, std::uint64_t draw, double brent, double wti, const st
                           (draw & 1) ? "增加" : "减少", 1 + b, a % 10, a * 3 - 120, 85 + b, a % 10, w2);
             break;
         case 3:
-            std::snprintf(title, sizeof title, "炼厂动态：一座日加工%d万桶炼厂意外停工", 15 + a);
+            std::snprintf(title, sizeof title, "炼厂动态：一座日加工%d万桶炼厂意外停工", 8 + a % 40);
             std::snprintf(body, sizeof body,
                           "<p>据业内消息，一座日加工能力%d万桶的炼厂因装置故障意外停工，预计检修%d天。</p>"
                           "<p>成品油裂解价差走强，布伦特原油报%.2f美元/桶。</p>",
-                          15 + a, 3 + b, b2);
+                          8 + a % 40, 3 + b, b2);
             break;
         case 4:
             std::snprintf(title, sizeof title, "价差：布伦特与WTI价差报%.2f美元/桶", b2 - w2);

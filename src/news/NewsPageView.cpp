@@ -46,6 +46,9 @@ void CNewsPageView::OnInitialUpdate() {
     list_.SetItemHeight(list_.GetItemHeight() + 6);
     const Rect client = GetClientRect();
     list_.MoveWindow(client);
+    // The page may have been made active before its list existed.
+    CMainFrame* frame = Frame();
+    if (frame && frame->GetActiveView() == this) list_.SetFocus();
 }
 
 bool CNewsPageView::Accepts(std::uint16_t category) const {
@@ -182,6 +185,18 @@ void CNewsPageView::OnSize(UINT type, int cx, int cy) {
     if (!list_.IsWindow()) return;
     list_.MoveWindow(0, 0, cx, cy);
     list_.ShowWindow(SW_SHOW);
+}
+
+void CNewsPageView::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    // The list covers the page: a navigation key that reached the page
+    // itself (its list not focused yet) is the list's.
+    const bool navigation = vk == VK_RETURN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_UP || vk == VK_DOWN ||
+                            vk == VK_LEFT || vk == VK_RIGHT;
+    if (navigation && list_.IsWindow() && flags != UINT(kForwardedKeyFlags)) {
+        list_.SendMessage(WM_KEYDOWN, vk, MAKELPARAM(repeat, 0));
+        return;
+    }
+    CBasePageView::OnKeyDown(vk, repeat, flags);
 }
 
 void CNewsPageView::OnLButtonDblClk(UINT, Point) {

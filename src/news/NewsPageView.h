@@ -43,6 +43,7 @@ public:
 protected:
     platform::LRESULT WindowProc(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
     void OnSize(platform::UINT type, int cx, int cy) override;
+    void OnKeyDown(platform::UINT vk, platform::UINT repeat, platform::UINT flags) override;
     void OnLButtonDblClk(platform::UINT flags, platform::Point p) override;
     void OnSetFocus(platform::Wnd* oldWnd) override;
     void OnDestroy() override;

@@ -147,6 +147,10 @@ TEST_F(NewsPageTest, KeysGoToThePageAndEnterWithoutSelectionIsTold) {
     page->List().SetCurSel(0);
     page->List().SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(page->List().GetCurSel(), 1);
+    // A navigation key that reaches the page itself is the list's.
+    page->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(page->List().GetCurSel(), 2);
+    page->SendMessage(WM_KEYDOWN, VK_UP, 0);
     frame->ClearEntry();
     page->List().SendMessage(WM_KEYDOWN, '1', 0);
     page->List().SendMessage(WM_CHAR, '1', 0);
