@@ -95,6 +95,22 @@ bool CMWClientApp::InitInstance() {
     ReadSetupSwitches();
 
     frame_ = new CMainFrame;
+    // The script runs from before the frame is made, so a message the frame
+    // shows while it is made is answered by the script like any other.
+    const auto& args = Arguments();
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] != "--script") continue;
+        std::string error;
+        if (!StartScript(args[i + 1], frame_, error)) {
+            std::fprintf(stderr, "%s\n", GbkToUtf8(error).c_str());
+            delete frame_;
+            frame_ = nullptr;
+            exitCode_ = 2;
+            return false;
+        }
+        // A scripted run logs in with the stored credentials.
+        Automation::OnDialog(IDD_LOGIN, [](Dialog& login) { login.ClickButton(IDC_LOGIN_CONNECT); });
+    }
     if (!frame_->Create(title_)) {
         delete frame_;
         frame_ = nullptr;
@@ -105,18 +121,6 @@ bool CMWClientApp::InitInstance() {
     frame_->SetWindowText(title_);
     g_startFolder = CutGbk(WorkingFolder(), 128);
 
-    const auto& args = Arguments();
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] != "--script") continue;
-        std::string error;
-        if (!StartScript(args[i + 1], frame_, error)) {
-            std::fprintf(stderr, "%s\n", GbkToUtf8(error).c_str());
-            exitCode_ = 2;
-            return false;
-        }
-        // A scripted run logs in with the stored credentials.
-        Automation::OnDialog(IDD_LOGIN, [](Dialog& login) { login.ClickButton(IDC_LOGIN_CONNECT); });
-    }
     return true;
 }
 

@@ -186,7 +186,6 @@ private:
             return;
         }
         const ScriptLine& line = lines_[index_++];
-        if (!frame_->IsWindow()) return Fail(line, "the main window is gone");
         const std::string& arg = line.argument;
         if (line.verb == "wait") {
             Next(int(std::atof(arg.c_str()) * 1000.0));
@@ -195,6 +194,15 @@ private:
         if (line.verb == "quit") {
             Application::Quit(0);
             return;
+        }
+        // Every other line acts on the main window, which may be still in the
+        // making (a message it shows then) or already gone.
+        if (!frame_->IsWindow()) return Fail(line, "the main window is not there");
+        // The keyboard goes to the main window once it stands, unless a
+        // dialog of its making holds it.
+        if (!activated_ && frame_->Widget()->isVisible() && !QApplication::activeModalWidget()) {
+            frame_->Widget()->activateWindow();
+            activated_ = true;
         }
         // The next line is scheduled first: this one may open a modal dialog,
         // and the script goes on from inside it.
@@ -223,6 +231,7 @@ private:
     std::vector<ScriptLine> lines_;
     FrameWnd* frame_;
     std::size_t index_ = 0;
+    bool activated_ = false;  // the main window was given the keyboard
 };
 
 }  // namespace
@@ -267,7 +276,6 @@ bool StartScript(const std::string& path, FrameWnd* frame, std::string& error) {
     if (!ParseScript(text, lines, error)) return false;
     Automation::SetEnabled(true);
     Automation::SetPassThrough(true);
-    if (frame->Widget()) frame->Widget()->activateWindow();
     static std::unique_ptr<ScriptRun> run;
     run = std::make_unique<ScriptRun>(std::move(lines), frame);
     run->Next(0);

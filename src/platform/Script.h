@@ -22,7 +22,9 @@ struct ScriptLine {
 // Parses a script; false with `error` set ("line N: ...") on a bad line.
 bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
 
-// Starts running the script file against `frame` once the event loop runs.
+// Starts running the script file against `frame` once an event loop runs,
+// which may be before the frame's window is made: a message shown while it
+// is made runs the loop, and the script answers it.
 // Turns automation on. Returns false when the file cannot be read or parsed.
 bool StartScript(const std::string& path, FrameWnd* frame, std::string& error);
 

@@ -18,8 +18,9 @@ int RunTerminal(const std::string& folder, const std::string& script) {
     const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "mwclient";
     std::ofstream(folder + "/run.txt") << script;
     // Leaks from inside Qt and the graphics stack at exit are suppressed, as for the tests.
+    // A run that hangs is ended (exit code 124), so it fails instead of stalling the suite.
     const std::string command = "QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=" MW_SOURCE_DIR
-                                "/tests/lsan.supp '" + program.string() + "' --workdir '" + folder +
+                                "/tests/lsan.supp timeout 60 '" + program.string() + "' --workdir '" + folder +
                                 "' --script '" + folder + "/run.txt' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -48,4 +49,12 @@ TEST_F(ScriptRunTest, SnapshotsTheWindowWithAnOpenDialogAndQuits) {
 TEST_F(ScriptRunTest, ABadLineOrADisabledCommandEndsTheRunWithAnError) {
     EXPECT_NE(RunTerminal(folder.Path(), "wait 0.2\njump 3\n"), 0);
     EXPECT_NE(RunTerminal(folder.Path(), "wait 0.2\ncommand 32929\nquit\n"), 0);  // the spare button has no handler
+}
+
+TEST_F(ScriptRunTest, AMessageShownWhileTheWindowIsMadeIsAnsweredByTheScript) {
+    // Without the news menu file the frame tells so while it is being made.
+    std::filesystem::remove(folder.Path() + "/KmNews.cfg");
+    EXPECT_EQ(RunTerminal(folder.Path(), "wait 1\nsnapshot box.png\nkey Return\nwait 0.5\nsnapshot shot.png\nquit\n"), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/box.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/shot.png"));
 }
