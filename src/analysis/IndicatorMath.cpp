@@ -1,0 +1,784 @@
+#include "analysis/IndicatorMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <cstdlib>
+
+namespace indicators {
+
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+std::int32_t Saturate(i64 v) { return std::int32_t(std::clamp<i64>(v, -kLargest, kLargest)); }
+std::int32_t Saturate(i128 v) {
+    if (v > kLargest) return kLargest;
+    if (v < -kLargest) return -kLargest;
+    return std::int32_t(v);
+}
+// trunc(x) of the formulas, saturated.
+std::int32_t Trunc(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= double(kLargest)) return kLargest;
+    if (x <= -double(kLargest)) return -kLargest;
+    return std::int32_t(x);
+}
+// Integer division truncating toward zero of num * factor by den, in 128 bits.
+std::int32_t ScaledDiv(i64 num, i64 factor, i64 den) { return Saturate(i128(num) * factor / den); }
+
+int Capacity(Lines lines) {
+    std::size_t c = SIZE_MAX;
+    for (const auto& line : lines) c = std::min(c, line.size());
+    return lines.empty() ? 0 : int(std::min<std::size_t>(c, INT32_MAX));
+}
+bool RangeOk(Bars bars, int first, int end, Lines lines, std::size_t lineCount) {
+    if (lines.size() < lineCount) return false;
+    return first >= 0 && first < end && std::size_t(end) <= bars.size() && end <= Capacity(lines.first(lineCount));
+}
+void MarkMissing(int first, int end, Lines lines) {
+    for (const auto& line : lines) std::fill(line.begin() + first, line.begin() + end, kMissing);
+}
+bool AllPositive(std::span<const int> params, std::size_t count) {
+    if (params.size() < count) return false;
+    return std::all_of(params.begin(), params.begin() + count, [](int p) { return p >= 1; });
+}
+// Checks the range and the parameters; with bad parameters the lines are
+// marked missing over the range.
+bool Begin(Bars bars, int first, int end, std::span<const int> params, std::size_t paramCount, Lines lines,
+           std::size_t lineCount) {
+    if (!RangeOk(bars, first, end, lines, lineCount)) return false;
+    if (!AllPositive(params, paramCount)) {
+        MarkMissing(first, end, lines.first(lineCount));
+        return false;
+    }
+    return true;
+}
+
+// Highest high and lowest low over a sliding window of n bars, for bars
+// visited in increasing order: monotonic queues of bar indexes.
+class WindowExtremes {
+public:
+    explicit WindowExtremes(Bars bars) : bars_(bars) {}
+    // The window ending at bar a (bars a - n + 1 .. a, from bar 0 at least).
+    void Advance(int a, int n) {
+        const int from = std::max(0, a - n + 1);
+        if (next_ < from) next_ = from;
+        for (; next_ <= a; ++next_) {
+            while (highs_.size() > headHigh_ && bars_[highs_.back()].high <= bars_[next_].high) highs_.pop_back();
+            highs_.push_back(next_);
+            while (lows_.size() > headLow_ && bars_[lows_.back()].low >= bars_[next_].low) lows_.pop_back();
+            lows_.push_back(next_);
+        }
+        while (highs_[headHigh_] < from) ++headHigh_;
+        while (lows_[headLow_] < from) ++headLow_;
+        Compact();
+    }
+    std::int32_t High() const { return bars_[highs_[headHigh_]].high; }
+    std::int32_t Low() const { return bars_[lows_[headLow_]].low; }
+
+private:
+    void Compact() {
+        if (headHigh_ > 4096) highs_.erase(highs_.begin(), highs_.begin() + headHigh_), headHigh_ = 0;
+        if (headLow_ > 4096) lows_.erase(lows_.begin(), lows_.begin() + headLow_), headLow_ = 0;
+    }
+    Bars bars_;
+    std::vector<int> highs_, lows_;
+    std::size_t headHigh_ = 0, headLow_ = 0;
+    int next_ = 0;
+};
+
+// sums[a - first] = terms[a - n + 1] + ... + terms[a] added in that order for
+// every bar a of [first, end), where terms[k] belongs to bar k + offset. The
+// loops are turned inside out over blocks of bars so each sum still takes
+// its terms oldest first (the same rounding as one sum per bar) while the
+// additions of neighbouring bars run side by side.
+void WindowSums(const double* terms, int termBase, int first, int end, int n, std::vector<double>& sums) {
+    sums.assign(std::size_t(end - first), 0.0);
+    constexpr int kBlock = 512;
+    for (int b = first; b < end; b += kBlock) {
+        const int count = std::min(kBlock, end - b);
+        double* __restrict s = sums.data() + (b - first);
+        for (int j = 0; j < n; ++j) {
+            const double* __restrict t = terms + (b - n + 1 + j - termBase);
+            for (int i = 0; i < count; ++i) s[i] += t[i];
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t RoundHalfAway(double x) { return Trunc(x > 0 ? x + 0.5 : x - 0.5); }
+
+void RsiState::Clear() {
+    for (auto& v : rises) v.clear();
+    for (auto& v : falls) v.clear();
+}
+
+bool ComputeMACD(Bars bars, int first, int end, std::span<int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 3, lines, 3)) return false;
+    if (params[0] > params[1]) std::swap(params[0], params[1]);
+    const int nFast = params[0], nSlow = params[1], nSig = params[2];
+    const i64 t = i64(nSlow) + nSig - 2;
+    std::span<std::int32_t> dif = lines[0], dea = lines[1], bar = lines[2];
+    double a = 0, b = 0, s = 0, signal = 0;
+    // The pass runs from bar 0: the smoothing state lives only here.
+    for (int i = 0; i < end; ++i) {
+        const IndicatorBar& x = bars[i];
+        const double p = double(2 * i64(x.close) + x.high + x.low) * 0.25;
+        if (i < nFast - 1) a += p;
+        else if (i == nFast - 1) a = (a + p) / nFast;
+        else a = a + 0.1538 * (p - a);
+        if (i < nSlow - 1) {
+            b += p;
+            dif[i] = dea[i] = bar[i] = kMissing;
+            continue;
+        }
+        double d;
+        if (i == nSlow - 1) {
+            b = (b + p) / nSlow;
+            d = a - b;
+            s = d;
+            if (i == t) signal = d;  // a one-bar signal is the difference itself
+        } else {
+            b = b + 0.0741 * (p - b);
+            d = a - b;
+            if (i < t) s += d;
+            else if (i == t) signal = (s + d) / nSig;
+            else signal = signal + 0.2 * (d - signal);
+        }
+        dif[i] = RoundHalfAway(d);
+        if (i >= t) {
+            dea[i] = RoundHalfAway(signal);
+            bar[i] = RoundHalfAway(2 * (d - signal));
+        } else {
+            dea[i] = bar[i] = kMissing;
+        }
+    }
+    return true;
+}
+
+namespace {
+struct Movement {
+    i64 tr, plus, minus;
+};
+Movement MovementAt(Bars bars, int j) {
+    const IndicatorBar& x = bars[j];
+    const IndicatorBar& p = bars[j - 1];
+    const i64 tr = std::max({std::abs(i64(x.high) - p.close), std::abs(i64(x.close) - x.low), std::abs(i64(x.low) - p.close)});
+    const i64 up = i64(x.high) - p.high;
+    const i64 down = i64(p.low) - x.low;
+    return {tr, up > 0 ? up : 0, down > 0 ? down : 0};
+}
+std::int32_t DirectionalIndex(std::int32_t plus, std::int32_t minus) {
+    const i64 sum = std::abs(i64(plus) + minus);
+    if (sum == 0) return 0;
+    return Saturate(std::abs(i64(plus) - minus) * 10000 / sum);
+}
+}  // namespace
+
+bool ComputeDMI(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 4)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> plusDi = lines[0], minusDi = lines[1], adx = lines[2], adxr = lines[3];
+    i64 sumTr = 0, sumPlus = 0, sumMinus = 0;
+    bool primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a <= n) {
+            plusDi[a] = minusDi[a] = adx[a] = adxr[a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - n + 1; j <= a; ++j) {
+                const Movement m = MovementAt(bars, j);
+                sumTr += m.tr, sumPlus += m.plus, sumMinus += m.minus;
+            }
+            primed = true;
+        } else {
+            const Movement in = MovementAt(bars, a), out = MovementAt(bars, a - n);
+            sumTr += in.tr - out.tr, sumPlus += in.plus - out.plus, sumMinus += in.minus - out.minus;
+        }
+        if (sumTr == 0) {
+            plusDi[a] = minusDi[a] = 0;
+        } else {
+            plusDi[a] = Trunc(double(sumPlus) * 10000 / double(sumTr));
+            minusDi[a] = Trunc(double(sumMinus) * 10000 / double(sumTr));
+        }
+        const std::int32_t dx = DirectionalIndex(plusDi[a], minusDi[a]);
+        if (a < i64(2) * n) {
+            adx[a] = kMissing;
+        } else if (a == i64(2) * n) {
+            i64 sum = 0;
+            for (int j = a - n + 1; j <= a; ++j) sum += DirectionalIndex(plusDi[j], minusDi[j]);
+            adx[a] = Saturate(sum / n);
+        } else {
+            adx[a] = Saturate((i64(adx[a - 1]) * (n - 1) + dx) / n);
+        }
+        adxr[a] = a < i64(3) * n ? kMissing : Trunc((double(adx[a]) + adx[a - n]) * 0.5);
+    }
+    return true;
+}
+
+bool ComputeDMA(Bars bars, int first, int end, std::span<int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 2, lines, 2)) return false;
+    if (params[0] > params[1]) std::swap(params[0], params[1]);
+    const int p0 = params[0], p1 = params[1];
+    std::span<std::int32_t> dma = lines[0], ama = lines[1];
+    i64 sum0 = 0, sum1 = 0;
+    bool primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a < p1 - 1) {
+            dma[a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - p1 + 1; j <= a; ++j) sum1 += bars[j].close;
+            for (int j = a - p0 + 1; j <= a; ++j) sum0 += bars[j].close;
+            primed = true;
+        } else {
+            sum0 += i64(bars[a].close) - bars[a - p0].close;
+            sum1 += i64(bars[a].close) - bars[a - p1].close;
+        }
+        dma[a] = Trunc(double(sum0) / p0 - double(sum1) / p1);
+    }
+    // The average of DMA reads the line, this pass's bars and earlier ones.
+    i64 sum = 0;
+    primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a < i64(p0) + p1 - 2) {
+            ama[a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - p0 + 1; j <= a; ++j) sum += dma[j];
+            primed = true;
+        } else {
+            sum += i64(dma[a]) - dma[a - p0];
+        }
+        ama[a] = Trunc(double(sum) / p0);
+    }
+    return true;
+}
+
+bool ComputeTRIX(Bars bars, int first, int end, std::span<int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 2, lines, 2)) return false;
+    if (params[0] < params[1]) std::swap(params[0], params[1]);
+    const int p0 = params[0], p1 = params[1];
+    const i64 n = i64(p0) + 1;
+    std::span<std::int32_t> trix = lines[0], tma = lines[1];
+    i64 e1 = 0, e2 = 0, sum = 0;
+    for (int a = 0; a < end; ++a) {
+        const i64 c = bars[a].close;
+        if (a == 0) {
+            e1 = e2 = c;
+            trix[a] = Saturate(c);
+        } else {
+            e1 = e1 + (2 * (c - e1)) / n;
+            e2 = e2 + (2 * (e1 - e2)) / n;
+            trix[a] = Saturate(trix[a - 1] + (2 * (e2 - trix[a - 1])) / n);
+        }
+        sum += trix[a];
+        if (a >= p1) sum -= trix[a - p1];
+        tma[a] = (a == 0 || a < p0 - 1) ? kMissing : Saturate(sum / p1);
+    }
+    return true;
+}
+
+bool ComputeRSI(Bars bars, int first, int end, std::span<const int> params, Lines lines, RsiState& state) {
+    if (!Begin(bars, first, end, params, 2, lines, 2)) return false;
+    if (first == 0) state.Clear();
+    for (int k = 0; k < 2; ++k) {
+        const int p = params[k];
+        std::vector<double>& rises = state.rises[k];
+        std::vector<double>& falls = state.falls[k];
+        // Before the averages are seeded, and whenever the kept averages do
+        // not reach the bar before `first`, the line starts again at bar 0.
+        int start = first;
+        if (start <= p || rises.size() < std::size_t(start)) start = 0;
+        rises.resize(std::size_t(end), 0.0);
+        falls.resize(std::size_t(end), 0.0);
+        std::span<std::int32_t> line = lines[k];
+        double u = 0, d = 0;
+        double au = start > 0 ? rises[start - 1] : 0, ad = start > 0 ? falls[start - 1] : 0;
+        for (int a = start; a < end; ++a) {
+            if (a == 0) {
+                line[a] = kMissing;
+                continue;
+            }
+            const i64 diff = i64(bars[a].close) - bars[a - 1].close;
+            const double rise = diff > 0 ? double(diff) : 0, fall = diff < 0 ? double(-diff) : 0;
+            if (a < p) {
+                u += rise, d += fall;
+                line[a] = kMissing;
+                continue;
+            }
+            if (a == p) {
+                u += rise, d += fall;
+                au = 10 * u / p, ad = 10 * d / p;
+                if (k == 1) au = std::trunc(au), ad = std::trunc(ad);
+                line[a] = au + ad == 0 ? 0 : Trunc((100000 * u / (u + d) + 5) * 0.1);
+            } else {
+                au = ((p - 1) * au + 10 * rise) / p;
+                ad = ((p - 1) * ad + 10 * fall) / p;
+                line[a] = au + ad == 0 ? 0 : Trunc((100000 * au / (au + ad) + 5) * 0.1);
+            }
+            rises[a] = au, falls[a] = ad;
+        }
+    }
+    return true;
+}
+
+bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 3)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> k = lines[0], d = lines[1], j = lines[2];
+    WindowExtremes window(bars);
+    for (int a = first; a < end; ++a) {
+        if (a < n - 1) {
+            k[a] = d[a] = j[a] = kMissing;
+            continue;
+        }
+        if (a == n - 1) {
+            k[a] = d[a] = 5000;
+        } else {
+            window.Advance(a, n);
+            const i64 hh = window.High(), ll = window.Low();
+            const i64 rsv = hh == ll ? 0 : ScaledDiv(i64(bars[a].close) - ll, 10000, hh - ll);
+            k[a] = Saturate((rsv + 2 * i64(k[a - 1])) / 3);
+            d[a] = Saturate((i64(k[a]) + 2 * i64(d[a - 1])) / 3);
+        }
+        j[a] = Saturate(3 * i64(k[a]) - 2 * i64(d[a]));
+    }
+    return true;
+}
+
+bool ComputeWR(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    const std::size_t count = std::min<std::size_t>(params.size(), lines.size());
+    if (count == 0 || !RangeOk(bars, first, end, lines, count)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int p = params[i];
+        std::span<std::int32_t> line = lines[i];
+        if (p <= 0) {
+            std::fill(line.begin() + first, line.begin() + end, kMissing);
+            continue;
+        }
+        WindowExtremes window(bars);
+        for (int a = first; a < end; ++a) {
+            if (a < p - 1) {
+                line[a] = kMissing;
+                continue;
+            }
+            window.Advance(a, p);
+            const i64 hh = window.High(), ll = window.Low();
+            const i64 r = hh == ll ? 0 : ScaledDiv(hh - bars[a].close, 10000, hh - ll);
+            line[a] = Saturate(10000 - r);
+        }
+    }
+    return true;
+}
+
+bool ComputeCCI(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 1)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> cci = lines[0];
+    const int from = std::max(first, n - 1);
+    for (int a = first; a < std::min(from, end); ++a) cci[a] = kMissing;
+    if (from >= end) return true;
+    // Typical prices of every bar a window of the pass reaches.
+    const int base = from - n + 1;
+    std::vector<double> typical(std::size_t(end - base));
+    std::vector<double> mean(std::size_t(end - from));
+    i64 sum = 0;
+    for (int j = base; j < end; ++j) {
+        const IndicatorBar& x = bars[j];
+        const i64 total = i64(x.open) + x.high + x.low + x.close;
+        typical[j - base] = double(total) * 0.25;
+        sum += total / 4;
+        if (j >= from) {
+            mean[j - from] = double(sum) / n;
+            sum -= (i64(bars[j - n + 1].open) + bars[j - n + 1].high + bars[j - n + 1].low + bars[j - n + 1].close) / 4;
+        }
+    }
+    // Mean deviations, summed oldest first per bar over blocks of bars.
+    std::vector<double> deviation(std::size_t(end - from), 0.0);
+    constexpr int kBlock = 512;
+    for (int b = from; b < end; b += kBlock) {
+        const int count = std::min(kBlock, end - b);
+        double* __restrict s = deviation.data() + (b - from);
+        const double* __restrict m = mean.data() + (b - from);
+        for (int j = 0; j < n; ++j) {
+            const double* __restrict t = typical.data() + (b - n + 1 + j - base);
+            for (int i = 0; i < count; ++i) s[i] += std::fabs(t[i] - m[i]);
+        }
+    }
+    for (int a = from; a < end; ++a) {
+        const double md = deviation[a - from] / n;
+        cci[a] = md <= 0 ? 0 : Trunc((typical[a - base] - mean[a - from]) * 100000 / (md * 15));
+    }
+    return true;
+}
+
+bool ComputeROC(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 1)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> roc = lines[0];
+    for (int a = first; a < end; ++a) {
+        if (a < n || bars[a - n].close == 0) {
+            roc[a] = kMissing;
+            continue;
+        }
+        const i64 back = bars[a - n].close;
+        roc[a] = Saturate((i64(bars[a].close) - back) * 10000 / back);
+    }
+    return true;
+}
+
+namespace {
+i64 Positive(i64 v) { return v > 0 ? v : 0; }
+struct Sentiment {
+    i64 brUp, brDown, arUp, arDown;
+};
+Sentiment SentimentAt(Bars bars, int j) {
+    const IndicatorBar& x = bars[j];
+    const i64 pc = bars[j - 1].close;
+    return {Positive(x.high - pc), Positive(pc - x.low), Positive(i64(x.high) - x.open), Positive(i64(x.open) - x.low)};
+}
+std::int32_t Ratio20000(i64 up, i64 down) { return up != 0 && down != 0 ? ScaledDiv(up, 20000, down) : 0; }
+}  // namespace
+
+bool ComputeBRAR(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 2)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> br = lines[0], ar = lines[1];
+    Sentiment s{};
+    bool primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a < n) {
+            br[a] = ar[a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - n + 1; j <= a; ++j) {
+                const Sentiment t = SentimentAt(bars, j);
+                s.brUp += t.brUp, s.brDown += t.brDown, s.arUp += t.arUp, s.arDown += t.arDown;
+            }
+            primed = true;
+        } else {
+            const Sentiment in = SentimentAt(bars, a), out = SentimentAt(bars, a - n);
+            s.brUp += in.brUp - out.brUp, s.brDown += in.brDown - out.brDown;
+            s.arUp += in.arUp - out.arUp, s.arDown += in.arDown - out.arDown;
+        }
+        br[a] = Ratio20000(s.brUp, s.brDown);
+        ar[a] = Ratio20000(s.arUp, s.arDown);
+    }
+    return true;
+}
+
+namespace {
+std::pair<i64, i64> EnergyAt(Bars bars, int j) {
+    const i64 middle = (i64(bars[j - 1].high) + bars[j - 1].low) / 2;
+    return {Positive(bars[j].high - middle), Positive(middle - bars[j].low)};
+}
+}  // namespace
+
+bool ComputeCR(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 5, lines, 5)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> cr = lines[0];
+    i64 up = 0, down = 0;
+    bool primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a < n) {
+            for (int k = 0; k < 5; ++k) lines[k][a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - n + 1; j <= a; ++j) {
+                const auto [u, d] = EnergyAt(bars, j);
+                up += u, down += d;
+            }
+            primed = true;
+        } else {
+            const auto [u, d] = EnergyAt(bars, a);
+            const auto [ou, od] = EnergyAt(bars, a - n);
+            up += u - ou, down += d - od;
+        }
+        cr[a] = down != 0 ? ScaledDiv(up, 10000, down) : 0;
+    }
+    // The averages read the CR line and their own earlier values.
+    for (int k = 1; k < 5; ++k) {
+        const i64 c = params[k];
+        const i64 seedBar = c + n - 1;
+        std::span<std::int32_t> average = lines[k];
+        for (int a = first; a < end; ++a) {
+            if (a < seedBar) {
+                average[a] = kMissing;
+            } else if (a == seedBar) {
+                i64 sum = 0;
+                for (int j = n; j <= a; ++j) sum += cr[j];
+                average[a] = Saturate(sum / c);
+            } else {
+                average[a] = Saturate(((c - 1) * average[a - 1] + 2 * i64(cr[a])) / (c + 1));
+            }
+        }
+    }
+    return true;
+}
+
+bool ComputeVR(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 1)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> vr = lines[0];
+    i64 sums[3] = {0, 0, 0};  // up, down, flat
+    auto side = [&](int j) {
+        const std::int32_t c = bars[j].close, pc = bars[j - 1].close;
+        return c > pc ? 0 : c < pc ? 1 : 2;
+    };
+    bool primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a < n) {
+            vr[a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - n + 1; j <= a; ++j) sums[side(j)] += bars[j].volume;
+            primed = true;
+        } else {
+            sums[side(a)] += bars[a].volume;
+            sums[side(a - n)] -= bars[a - n].volume;
+        }
+        const double den = double(sums[1]) + double(sums[2]) / 2;
+        vr[a] = den == 0 ? 0 : Trunc((double(sums[0]) + double(sums[2]) / 2) * 10000 / den);
+    }
+    return true;
+}
+
+bool ComputeOBV(Bars bars, int first, int end, Lines lines) {
+    if (!RangeOk(bars, first, end, lines, 1)) return false;
+    std::span<std::int32_t> obv = lines[0];
+    for (int a = first; a < end; ++a) {
+        if (a == 0) {
+            obv[a] = 0;
+            continue;
+        }
+        const IndicatorBar& x = bars[a];
+        const i64 previous = obv[a - 1];
+        const i64 amount = Trunc(double(x.volume) * double(x.close) * 0.000001);
+        const std::int32_t pc = bars[a - 1].close;
+        obv[a] = Saturate(x.close > pc ? previous + amount : x.close < pc ? previous - amount : previous);
+    }
+    return true;
+}
+
+bool ComputeASI(Bars bars, int first, int end, Lines lines) {
+    if (!RangeOk(bars, first, end, lines, 1)) return false;
+    std::span<std::int32_t> asi = lines[0];
+    for (int a = first; a < end; ++a) {
+        if (a == 0) {
+            asi[a] = kMissing;
+            continue;
+        }
+        const IndicatorBar& x = bars[a];
+        const IndicatorBar& p = bars[a - 1];
+        const i64 h = x.high, l = x.low, c = x.close, o = x.open;
+        const i64 pc = p.close, pl = p.low, po = p.open;
+        const i64 ra = std::abs(h - pc), rb = std::abs(l - pc), rc = std::abs(h - pl), rd = std::abs(pc - po);
+        const i64 move = c - po + (c - o) / 2;
+        const i64 k = std::max(ra, rb);
+        i64 r;
+        if (ra >= rb && ra >= rc) r = ra + rb / 2 + rd / 4;
+        else if (rb > ra && rb >= rc) r = rb + ra / 2 + rd / 4;
+        else r = rc + rd / 4;
+        const i64 previous = a == 1 ? 0 : asi[a - 1];
+        if (r == 0) {
+            asi[a] = Saturate(previous);
+        } else {
+            const i128 swing = i128(k) * move * 50 / (i128(38) * r);
+            asi[a] = Saturate(i128(previous) + swing);
+        }
+    }
+    return true;
+}
+
+bool ComputeEMV(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 2, lines, 2)) return false;
+    const int n = params[0], m = params[1];
+    std::span<std::int32_t> emv = lines[0], emva = lines[1];
+    const int from = std::max(first, n);
+    for (int a = first; a < std::min(from, end); ++a) emv[a] = kMissing;
+    if (from < end) {
+        const int base = from - n + 1;  // at least bar 1: every term has a previous bar
+        std::vector<double> terms(std::size_t(end - base), 0.0);
+        for (int j = base; j < end; ++j) {
+            const IndicatorBar& x = bars[j];
+            const IndicatorBar& p = bars[j - 1];
+            if (x.high == x.low) continue;
+            const double box = std::trunc(double(x.volume) * double(x.close) / (double(x.high) - x.low));
+            if (box == 0) continue;
+            const i64 move = (i64(x.high) + x.low) / 2 - (i64(p.high) - p.low) / 2;
+            terms[j - base] = double(move) * 1000000 / box;
+        }
+        std::vector<double> sums;
+        WindowSums(terms.data(), base, from, end, n, sums);
+        for (int a = from; a < end; ++a) emv[a] = Trunc(sums[a - from] / n);
+    }
+    i64 sum = 0;
+    bool primed = false;
+    for (int a = first; a < end; ++a) {
+        if (a < i64(m) + n - 1) {
+            emva[a] = kMissing;
+            continue;
+        }
+        if (!primed) {
+            for (int j = a - m + 1; j <= a; ++j) sum += emv[j];
+            primed = true;
+        } else {
+            sum += i64(emv[a]) - emv[a - m];
+        }
+        emva[a] = Trunc(double(sum) / m);
+    }
+    return true;
+}
+
+bool ComputeWVAD(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
+    if (!Begin(bars, first, end, params, 1, lines, 1)) return false;
+    const int n = params[0];
+    std::span<std::int32_t> wvad = lines[0];
+    const int from = std::max(first, n - 1);
+    for (int a = first; a < std::min(from, end); ++a) wvad[a] = kMissing;
+    if (from >= end) return true;
+    const int base = from - n + 1;
+    std::vector<double> terms(std::size_t(end - base), 0.0);
+    for (int j = base; j < end; ++j) {
+        const IndicatorBar& x = bars[j];
+        if (x.high != x.low)
+            terms[j - base] = (double(x.close) - x.open) * double(x.volume) / (double(x.high) - x.low);
+    }
+    std::vector<double> sums;
+    WindowSums(terms.data(), base, from, end, n, sums);
+    for (int a = from; a < end; ++a) wvad[a] = Trunc(sums[a - from] * 100 / n);
+    return true;
+}
+
+namespace {
+// The local calendar day of a time, as month and day; consecutive ticks
+// mostly share a day, so the day's bounds are kept and the zone consulted
+// only when a tick leaves them.
+class LocalDays {
+public:
+    int DayOf(std::int32_t t) {
+        if (!(t >= start_ && t < end_)) Locate(t);
+        return day_;
+    }
+
+private:
+    void Locate(std::int32_t t) {
+        std::time_t when = t;
+        std::tm tm{};
+        localtime_r(&when, &tm);
+        day_ = (tm.tm_mon + 1) * 100 + tm.tm_mday;
+        std::tm midnight = tm;
+        midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
+        midnight.tm_isdst = -1;
+        std::tm next = midnight;
+        next.tm_mday += 1;
+        start_ = i64(std::mktime(&midnight));
+        end_ = i64(std::mktime(&next));
+        if (!(t >= start_ && t < end_)) start_ = end_ = t;  // an odd zone: look up every time
+    }
+    i64 start_ = 1, end_ = 0;
+    int day_ = 0;
+};
+}  // namespace
+
+bool ComputeTICK(Bars ticks, int first, int end, std::uint8_t kind, Lines lines) {
+    if (!RangeOk(ticks, first, end, lines, 2)) return false;
+    std::span<std::int32_t> price = lines[0], second = lines[1];
+    if (kind & 0x40) {
+        // Bid and ask, every record alike.
+        for (int a = 0; a < end; ++a) price[a] = ticks[a].open, second[a] = ticks[a].volume;
+        return true;
+    }
+    // The day's average price, each tick's price weighted by that tick's own
+    // volume (the cumulative volume would weigh every later tick more).
+    LocalDays days;
+    double weight = 0, product = 0;
+    int previousDay = 0;
+    for (int a = 0; a < end; ++a) {
+        const IndicatorBar& x = ticks[a];
+        price[a] = x.open;
+        const int day = days.DayOf(x.time);
+        if (a == 0 || day != previousDay) {
+            weight = x.volume;
+            product = double(x.volume) * x.open;
+            second[a] = x.open;
+        } else {
+            weight += x.volume;
+            product += double(x.volume) * x.open;
+            second[a] = weight > 0 ? RoundHalfAway(product / weight) : x.open;
+        }
+        previousDay = day;
+    }
+    return true;
+}
+
+bool ComputeCOMP(Bars records, int first, int end, std::uint8_t flags, Lines lines) {
+    if (!RangeOk(records, first, end, lines, 1)) return false;
+    for (int a = first; a < end; ++a) lines[0][a] = flags == 1 ? records[a].close : records[a].open;
+    return true;
+}
+
+const char* CompName(std::uint8_t flags) { return flags == 1 ? "Ratio" : "Spread"; }
+
+const std::vector<IndicatorMathInfo>& IndicatorMathCatalog() {
+    static const std::vector<IndicatorMathInfo> catalog = {
+        {"MACD", 1, {12, 26, 9}, 3},        {"DMI", 2, {7}, 4},  {"DMA", 3, {10, 50}, 2},
+        {"TRIX", 5, {12, 9}, 2},            {"BRAR", 6, {26}, 2}, {"CR", 7, {26, 10, 20, 40, 62}, 5},
+        {"VR", 8, {24}, 1},                 {"OBV", 9, {}, 1},   {"ASI", 10, {}, 1},
+        {"EMV", 11, {14, 9}, 2},            {"WVAD", 12, {24}, 1}, {"RSI", 13, {6, 12}, 2},
+        {"W%R", 14, {10, 0, 0}, 3},         {"KDJ", 16, {9}, 3}, {"CCI", 17, {14}, 1},
+        {"ROC", 18, {12}, 1},               {"TICK", 21, {}, 2}, {"Ratio", 22, {}, 1},
+    };
+    return catalog;
+}
+
+const IndicatorMathInfo* FindIndicatorMath(std::string_view name) {
+    for (const IndicatorMathInfo& info : IndicatorMathCatalog())
+        if (name == info.name) return &info;
+    return nullptr;
+}
+
+int IndicatorWarmup(std::string_view name, std::span<const int> params) {
+    i64 warmup = 0;
+    if (name == "MACD" && params.size() >= 3) warmup = i64(params[1]) + params[2];
+    else if ((name == "DMA" || name == "EMV") && params.size() >= 2) warmup = i64(params[0]) + params[1];
+    else
+        for (int p : params) warmup = std::max<i64>(warmup, p);
+    return int(std::clamp<i64>(warmup, 0, kLargest));
+}
+
+bool ComputeIndicator(std::string_view name, Bars bars, int first, int end, std::span<int> params, Lines lines,
+                      IndicatorState& state, std::uint8_t flags) {
+    if (name == "MACD") return ComputeMACD(bars, first, end, params, lines);
+    if (name == "DMI") return ComputeDMI(bars, first, end, params, lines);
+    if (name == "DMA") return ComputeDMA(bars, first, end, params, lines);
+    if (name == "TRIX") return ComputeTRIX(bars, first, end, params, lines);
+    if (name == "BRAR") return ComputeBRAR(bars, first, end, params, lines);
+    if (name == "CR") return ComputeCR(bars, first, end, params, lines);
+    if (name == "VR") return ComputeVR(bars, first, end, params, lines);
+    if (name == "OBV") return ComputeOBV(bars, first, end, lines);
+    if (name == "ASI") return ComputeASI(bars, first, end, lines);
+    if (name == "EMV") return ComputeEMV(bars, first, end, params, lines);
+    if (name == "WVAD") return ComputeWVAD(bars, first, end, params, lines);
+    if (name == "RSI") return ComputeRSI(bars, first, end, params, lines, state.rsi);
+    if (name == "W%R") return ComputeWR(bars, first, end, params, lines);
+    if (name == "KDJ") return ComputeKDJ(bars, first, end, params, lines);
+    if (name == "CCI") return ComputeCCI(bars, first, end, params, lines);
+    if (name == "ROC") return ComputeROC(bars, first, end, params, lines);
+    if (name == "TICK") return ComputeTICK(bars, first, end, flags, lines);
+    if (name == "Ratio" || name == "Spread") return ComputeCOMP(bars, first, end, flags, lines);
+    return false;
+}
+
+}  // namespace indicators
