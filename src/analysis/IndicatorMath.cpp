@@ -25,8 +25,21 @@ std::int32_t Trunc(double x) {
     if (x <= -double(kLargest)) return -kLargest;
     return std::int32_t(x);
 }
-// Integer division truncating toward zero of num * factor by den, in 128 bits.
-std::int32_t ScaledDiv(i64 num, i64 factor, i64 den) { return Saturate(i128(num) * factor / den); }
+// Integer division truncating toward zero; in 32 bits when both fit, which
+// is most of the time and several times quicker.
+i64 Div(i64 num, i64 den) {
+    if (num == std::int32_t(num) && den == std::int32_t(den) && den != -1) return std::int32_t(num) / std::int32_t(den);
+    return num / den;
+}
+// num * factor / den truncated toward zero, in 128 bits only when the
+// product passes 64.
+// trunc(x) kept as a floating-point value, without a library call.
+double TruncExact(double x) { return std::fabs(x) < 4503599627370496.0 ? double(i64(x)) : x; }
+std::int32_t ScaledDiv(i64 num, i64 factor, i64 den) {
+    constexpr i64 kLimit = INT64_MAX / 100000;
+    if (factor <= 100000 && num <= kLimit && num >= -kLimit) return Saturate(Div(num * factor, den));
+    return Saturate(i128(num) * factor / den);
+}
 
 int Capacity(Lines lines) {
     std::size_t c = SIZE_MAX;
@@ -56,38 +69,13 @@ bool Begin(Bars bars, int first, int end, std::span<const int> params, std::size
     return true;
 }
 
-// Highest high and lowest low over a sliding window of n bars, for bars
-// visited in increasing order: monotonic queues of bar indexes.
-class WindowExtremes {
-public:
-    explicit WindowExtremes(Bars bars) : bars_(bars) {}
-    // The window ending at bar a (bars a - n + 1 .. a, from bar 0 at least).
-    void Advance(int a, int n) {
-        const int from = std::max(0, a - n + 1);
-        if (next_ < from) next_ = from;
-        for (; next_ <= a; ++next_) {
-            while (highs_.size() > headHigh_ && bars_[highs_.back()].high <= bars_[next_].high) highs_.pop_back();
-            highs_.push_back(next_);
-            while (lows_.size() > headLow_ && bars_[lows_.back()].low >= bars_[next_].low) lows_.pop_back();
-            lows_.push_back(next_);
-        }
-        while (highs_[headHigh_] < from) ++headHigh_;
-        while (lows_[headLow_] < from) ++headLow_;
-        Compact();
-    }
-    std::int32_t High() const { return bars_[highs_[headHigh_]].high; }
-    std::int32_t Low() const { return bars_[lows_[headLow_]].low; }
-
-private:
-    void Compact() {
-        if (headHigh_ > 4096) highs_.erase(highs_.begin(), highs_.begin() + headHigh_), headHigh_ = 0;
-        if (headLow_ > 4096) lows_.erase(lows_.begin(), lows_.begin() + headLow_), headLow_ = 0;
-    }
-    Bars bars_;
-    std::vector<int> highs_, lows_;
-    std::size_t headHigh_ = 0, headLow_ = 0;
-    int next_ = 0;
-};
+// Buffers reused from pass to pass (the GUI thread computes), so a pass
+// does not fault in fresh pages for its intermediates.
+template <class T>
+std::vector<T>& Scratch(int slot) {
+    static thread_local std::vector<T> buffers[4];
+    return buffers[slot];
+}
 
 // sums[a - first] = terms[a - n + 1] + ... + terms[a] added in that order for
 // every bar a of [first, end), where terms[k] belongs to bar k + offset. The
@@ -95,15 +83,55 @@ private:
 // its terms oldest first (the same rounding as one sum per bar) while the
 // additions of neighbouring bars run side by side.
 void WindowSums(const double* terms, int termBase, int first, int end, int n, std::vector<double>& sums) {
-    sums.assign(std::size_t(end - first), 0.0);
-    constexpr int kBlock = 512;
-    for (int b = first; b < end; b += kBlock) {
-        const int count = std::min(kBlock, end - b);
-        double* __restrict s = sums.data() + (b - first);
-        for (int j = 0; j < n; ++j) {
-            const double* __restrict t = terms + (b - n + 1 + j - termBase);
-            for (int i = 0; i < count; ++i) s[i] += t[i];
+    sums.resize(std::size_t(end - first));
+    constexpr int kLanes = 8;
+    int a = first;
+    for (; a + kLanes <= end; a += kLanes) {
+        const double* t = terms + (a - n + 1 - termBase);
+        double acc[kLanes] = {};
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < kLanes; ++k) acc[k] += t[j + k];
+        for (int k = 0; k < kLanes; ++k) sums[std::size_t(a - first + k)] = acc[k];
+    }
+    for (; a < end; ++a) {
+        const double* t = terms + (a - n + 1 - termBase);
+        double acc = 0;
+        for (int j = 0; j < n; ++j) acc += t[j];
+        sums[std::size_t(a - first)] = acc;
+    }
+}
+
+// Highest highs and lowest lows of the n-bar windows ending at bars
+// [base + n - 1, end), from bars [base, end): running extremes forward and
+// backward inside blocks of n bars, so each window is the extreme of one
+// suffix and one prefix whatever n is.
+void WindowExtremesOf(Bars bars, int base, int end, int n, std::vector<std::int32_t>& highs,
+                      std::vector<std::int32_t>& lows) {
+    const std::size_t size = std::size_t(end - base), block = std::size_t(n);
+    std::vector<std::int32_t>& sufHigh = Scratch<std::int32_t>(0);
+    std::vector<std::int32_t>& sufLow = Scratch<std::int32_t>(1);
+    sufHigh.resize(size), sufLow.resize(size);
+    highs.resize(size), lows.resize(size);
+    // Forward: running extremes from each block's start, kept in the outputs.
+    for (std::size_t i = 0, inBlock = 0; i < size; ++i, inBlock = inBlock + 1 == block ? 0 : inBlock + 1) {
+        const IndicatorBar& x = bars[base + i];
+        highs[i] = inBlock == 0 ? x.high : std::max(highs[i - 1], x.high);
+        lows[i] = inBlock == 0 ? x.low : std::min(lows[i - 1], x.low);
+    }
+    // Backward: running extremes to each block's end.
+    for (std::size_t start = 0; start < size; start += block) {
+        const std::size_t stop = std::min(size, start + block);
+        sufHigh[stop - 1] = bars[base + stop - 1].high, sufLow[stop - 1] = bars[base + stop - 1].low;
+        for (std::size_t i = stop - 1; i > start; --i) {
+            sufHigh[i - 1] = std::max(sufHigh[i], bars[base + i - 1].high);
+            sufLow[i - 1] = std::min(sufLow[i], bars[base + i - 1].low);
         }
+    }
+    // A window ends in one block and starts in the same or the one before.
+    for (std::size_t i = block - 1; i < size; ++i) {
+        const std::size_t from = i + 1 - block;
+        highs[i] = std::max(sufHigh[from], highs[i]);
+        lows[i] = std::min(sufLow[from], lows[i]);
     }
 }
 
@@ -174,7 +202,7 @@ Movement MovementAt(Bars bars, int j) {
 std::int32_t DirectionalIndex(std::int32_t plus, std::int32_t minus) {
     const i64 sum = std::abs(i64(plus) + minus);
     if (sum == 0) return 0;
-    return Saturate(std::abs(i64(plus) - minus) * 10000 / sum);
+    return Saturate(Div(std::abs(i64(plus) - minus) * 10000, sum));
 }
 }  // namespace
 
@@ -213,7 +241,7 @@ bool ComputeDMI(Bars bars, int first, int end, std::span<const int> params, Line
             for (int j = a - n + 1; j <= a; ++j) sum += DirectionalIndex(plusDi[j], minusDi[j]);
             adx[a] = Saturate(sum / n);
         } else {
-            adx[a] = Saturate((i64(adx[a - 1]) * (n - 1) + dx) / n);
+            adx[a] = Saturate(Div(i64(adx[a - 1]) * (n - 1) + dx, n));
         }
         adxr[a] = a < i64(3) * n ? kMissing : Trunc((double(adx[a]) + adx[a - n]) * 0.5);
     }
@@ -333,7 +361,10 @@ bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Line
     if (!Begin(bars, first, end, params, 1, lines, 3)) return false;
     const int n = params[0];
     std::span<std::int32_t> k = lines[0], d = lines[1], j = lines[2];
-    WindowExtremes window(bars);
+    std::vector<std::int32_t>& highs = Scratch<std::int32_t>(2);
+    std::vector<std::int32_t>& lows = Scratch<std::int32_t>(3);
+    const int base = std::max(first, n) - n + 1;
+    if (base + n - 1 < end) WindowExtremesOf(bars, base, end, n, highs, lows);
     for (int a = first; a < end; ++a) {
         if (a < n - 1) {
             k[a] = d[a] = j[a] = kMissing;
@@ -342,11 +373,10 @@ bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Line
         if (a == n - 1) {
             k[a] = d[a] = 5000;
         } else {
-            window.Advance(a, n);
-            const i64 hh = window.High(), ll = window.Low();
+            const i64 hh = highs[std::size_t(a - base)], ll = lows[std::size_t(a - base)];
             const i64 rsv = hh == ll ? 0 : ScaledDiv(i64(bars[a].close) - ll, 10000, hh - ll);
-            k[a] = Saturate((rsv + 2 * i64(k[a - 1])) / 3);
-            d[a] = Saturate((i64(k[a]) + 2 * i64(d[a - 1])) / 3);
+            k[a] = Saturate(Div(rsv + 2 * i64(k[a - 1]), 3));
+            d[a] = Saturate(Div(i64(k[a]) + 2 * i64(d[a - 1]), 3));
         }
         j[a] = Saturate(3 * i64(k[a]) - 2 * i64(d[a]));
     }
@@ -363,14 +393,16 @@ bool ComputeWR(Bars bars, int first, int end, std::span<const int> params, Lines
             std::fill(line.begin() + first, line.begin() + end, kMissing);
             continue;
         }
-        WindowExtremes window(bars);
+        std::vector<std::int32_t>& highs = Scratch<std::int32_t>(2);
+        std::vector<std::int32_t>& lows = Scratch<std::int32_t>(3);
+        const int base = std::max(first, p - 1) - p + 1;
+        if (base + p - 1 < end) WindowExtremesOf(bars, base, end, p, highs, lows);
         for (int a = first; a < end; ++a) {
             if (a < p - 1) {
                 line[a] = kMissing;
                 continue;
             }
-            window.Advance(a, p);
-            const i64 hh = window.High(), ll = window.Low();
+            const i64 hh = highs[std::size_t(a - base)], ll = lows[std::size_t(a - base)];
             const i64 r = hh == ll ? 0 : ScaledDiv(hh - bars[a].close, 10000, hh - ll);
             line[a] = Saturate(10000 - r);
         }
@@ -387,8 +419,10 @@ bool ComputeCCI(Bars bars, int first, int end, std::span<const int> params, Line
     if (from >= end) return true;
     // Typical prices of every bar a window of the pass reaches.
     const int base = from - n + 1;
-    std::vector<double> typical(std::size_t(end - base));
-    std::vector<double> mean(std::size_t(end - from));
+    std::vector<double>& typical = Scratch<double>(0);
+    typical.resize(std::size_t(end - base));
+    std::vector<double>& mean = Scratch<double>(1);
+    mean.resize(std::size_t(end - from));
     i64 sum = 0;
     for (int j = base; j < end; ++j) {
         const IndicatorBar& x = bars[j];
@@ -401,7 +435,8 @@ bool ComputeCCI(Bars bars, int first, int end, std::span<const int> params, Line
         }
     }
     // Mean deviations, summed oldest first per bar over blocks of bars.
-    std::vector<double> deviation(std::size_t(end - from), 0.0);
+    std::vector<double>& deviation = Scratch<double>(2);
+    deviation.assign(std::size_t(end - from), 0.0);
     constexpr int kBlock = 512;
     for (int b = from; b < end; b += kBlock) {
         const int count = std::min(kBlock, end - b);
@@ -506,20 +541,21 @@ bool ComputeCR(Bars bars, int first, int end, std::span<const int> params, Lines
         }
         cr[a] = down != 0 ? ScaledDiv(up, 10000, down) : 0;
     }
-    // The averages read the CR line and their own earlier values.
-    for (int k = 1; k < 5; ++k) {
-        const i64 c = params[k];
-        const i64 seedBar = c + n - 1;
-        std::span<std::int32_t> average = lines[k];
-        for (int a = first; a < end; ++a) {
+    // The averages read the CR line and their own earlier values; the four
+    // run side by side, each bar's divisions independent of one another.
+    for (int a = first; a < end; ++a) {
+        for (int k = 1; k < 5; ++k) {
+            const i64 c = params[k];
+            const i64 seedBar = c + n - 1;
+            std::span<std::int32_t> average = lines[k];
             if (a < seedBar) {
                 average[a] = kMissing;
             } else if (a == seedBar) {
                 i64 sum = 0;
                 for (int j = n; j <= a; ++j) sum += cr[j];
-                average[a] = Saturate(sum / c);
+                average[a] = Saturate(Div(sum, c));
             } else {
-                average[a] = Saturate(((c - 1) * average[a - 1] + 2 * i64(cr[a])) / (c + 1));
+                average[a] = Saturate(Div((c - 1) * average[a - 1] + 2 * i64(cr[a]), c + 1));
             }
         }
     }
@@ -609,17 +645,18 @@ bool ComputeEMV(Bars bars, int first, int end, std::span<const int> params, Line
     for (int a = first; a < std::min(from, end); ++a) emv[a] = kMissing;
     if (from < end) {
         const int base = from - n + 1;  // at least bar 1: every term has a previous bar
-        std::vector<double> terms(std::size_t(end - base), 0.0);
+        std::vector<double>& terms = Scratch<double>(0);
+        terms.assign(std::size_t(end - base), 0.0);
         for (int j = base; j < end; ++j) {
             const IndicatorBar& x = bars[j];
             const IndicatorBar& p = bars[j - 1];
             if (x.high == x.low) continue;
-            const double box = std::trunc(double(x.volume) * double(x.close) / (double(x.high) - x.low));
+            const double box = TruncExact(double(x.volume) * double(x.close) / (double(x.high) - x.low));
             if (box == 0) continue;
             const i64 move = (i64(x.high) + x.low) / 2 - (i64(p.high) - p.low) / 2;
             terms[j - base] = double(move) * 1000000 / box;
         }
-        std::vector<double> sums;
+        std::vector<double>& sums = Scratch<double>(1);
         WindowSums(terms.data(), base, from, end, n, sums);
         for (int a = from; a < end; ++a) emv[a] = Trunc(sums[a - from] / n);
     }
@@ -649,13 +686,14 @@ bool ComputeWVAD(Bars bars, int first, int end, std::span<const int> params, Lin
     for (int a = first; a < std::min(from, end); ++a) wvad[a] = kMissing;
     if (from >= end) return true;
     const int base = from - n + 1;
-    std::vector<double> terms(std::size_t(end - base), 0.0);
+    std::vector<double>& terms = Scratch<double>(0);
+    terms.assign(std::size_t(end - base), 0.0);
     for (int j = base; j < end; ++j) {
         const IndicatorBar& x = bars[j];
         if (x.high != x.low)
             terms[j - base] = (double(x.close) - x.open) * double(x.volume) / (double(x.high) - x.low);
     }
-    std::vector<double> sums;
+    std::vector<double>& sums = Scratch<double>(1);
     WindowSums(terms.data(), base, from, end, n, sums);
     for (int a = from; a < end; ++a) wvad[a] = Trunc(sums[a - from] * 100 / n);
     return true;
