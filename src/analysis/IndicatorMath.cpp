@@ -313,46 +313,68 @@ bool ComputeTRIX(Bars bars, int first, int end, std::span<int> params, Lines lin
     return true;
 }
 
+namespace {
+// One RSI line's pass: its period, where it starts and its running sums and
+// averages. The two lines step through the bars together, so the divisions
+// of one overlap those of the other.
+struct RsiLine {
+    int period = 1;
+    int start = 0;
+    bool truncatedSeed = false;  // the second line seeds with whole numbers
+    double u = 0, d = 0, au = 0, ad = 0;
+    double* rises = nullptr;
+    double* falls = nullptr;
+    std::int32_t* out = nullptr;
+
+    void Step(int a, double rise, double fall) {
+        const int p = period;
+        if (a < p) {
+            u += rise, d += fall;
+            out[a] = kMissing;
+            return;
+        }
+        if (a == p) {
+            u += rise, d += fall;
+            au = 10 * u / p, ad = 10 * d / p;
+            if (truncatedSeed) au = std::trunc(au), ad = std::trunc(ad);
+            out[a] = au + ad == 0 ? 0 : Trunc((100000 * u / (u + d) + 5) * 0.1);
+        } else {
+            au = ((p - 1) * au + 10 * rise) / p;
+            ad = ((p - 1) * ad + 10 * fall) / p;
+            out[a] = au + ad == 0 ? 0 : Trunc((100000 * au / (au + ad) + 5) * 0.1);
+        }
+        rises[a] = au, falls[a] = ad;
+    }
+};
+}  // namespace
+
 bool ComputeRSI(Bars bars, int first, int end, std::span<const int> params, Lines lines, RsiState& state) {
     if (!Begin(bars, first, end, params, 2, lines, 2)) return false;
     if (first == 0) state.Clear();
+    RsiLine line[2];
     for (int k = 0; k < 2; ++k) {
-        const int p = params[k];
-        std::vector<double>& rises = state.rises[k];
-        std::vector<double>& falls = state.falls[k];
+        RsiLine& l = line[k];
+        l.period = params[k];
+        l.truncatedSeed = k == 1;
         // Before the averages are seeded, and whenever the kept averages do
         // not reach the bar before `first`, the line starts again at bar 0.
-        int start = first;
-        if (start <= p || rises.size() < std::size_t(start)) start = 0;
-        rises.resize(std::size_t(end), 0.0);
-        falls.resize(std::size_t(end), 0.0);
-        std::span<std::int32_t> line = lines[k];
-        double u = 0, d = 0;
-        double au = start > 0 ? rises[start - 1] : 0, ad = start > 0 ? falls[start - 1] : 0;
-        for (int a = start; a < end; ++a) {
-            if (a == 0) {
-                line[a] = kMissing;
-                continue;
-            }
-            const i64 diff = i64(bars[a].close) - bars[a - 1].close;
-            const double rise = diff > 0 ? double(diff) : 0, fall = diff < 0 ? double(-diff) : 0;
-            if (a < p) {
-                u += rise, d += fall;
-                line[a] = kMissing;
-                continue;
-            }
-            if (a == p) {
-                u += rise, d += fall;
-                au = 10 * u / p, ad = 10 * d / p;
-                if (k == 1) au = std::trunc(au), ad = std::trunc(ad);
-                line[a] = au + ad == 0 ? 0 : Trunc((100000 * u / (u + d) + 5) * 0.1);
-            } else {
-                au = ((p - 1) * au + 10 * rise) / p;
-                ad = ((p - 1) * ad + 10 * fall) / p;
-                line[a] = au + ad == 0 ? 0 : Trunc((100000 * au / (au + ad) + 5) * 0.1);
-            }
-            rises[a] = au, falls[a] = ad;
+        l.start = (first <= l.period || state.rises[k].size() < std::size_t(first)) ? 0 : first;
+        state.rises[k].resize(std::size_t(end), 0.0);
+        state.falls[k].resize(std::size_t(end), 0.0);
+        l.rises = state.rises[k].data(), l.falls = state.falls[k].data();
+        l.out = lines[k].data();
+        if (l.start > 0) l.au = l.rises[l.start - 1], l.ad = l.falls[l.start - 1];
+    }
+    const int from = std::min(line[0].start, line[1].start);
+    for (int a = from; a < end; ++a) {
+        if (a == 0) {
+            line[0].out[0] = line[1].out[0] = kMissing;
+            continue;
         }
+        const i64 diff = i64(bars[a].close) - bars[a - 1].close;
+        const double rise = diff > 0 ? double(diff) : 0, fall = diff < 0 ? double(-diff) : 0;
+        if (a >= line[0].start) line[0].Step(a, rise, fall);
+        if (a >= line[1].start) line[1].Step(a, rise, fall);
     }
     return true;
 }
@@ -630,7 +652,11 @@ bool ComputeASI(Bars bars, int first, int end, Lines lines) {
         if (r == 0) {
             asi[a] = Saturate(previous);
         } else {
-            const i128 swing = i128(k) * move * 50 / (i128(38) * r);
+            // Prices of a few million keep the product in 64 bits.
+            constexpr i64 kNarrow = i64(1) << 24;
+            const i128 swing = (k < kNarrow && move < kNarrow && move > -kNarrow)
+                                   ? i128(Div(k * move * 50, 38 * r))
+                                   : i128(k) * move * 50 / (i128(38) * r);
             asi[a] = Saturate(i128(previous) + swing);
         }
     }
