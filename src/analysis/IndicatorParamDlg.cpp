@@ -183,7 +183,7 @@ CKLineMAParamDlg::CKLineMAParamDlg(const std::string& s, const std::string& k, W
     // A stored list of no values is a choice of no averages; only nothing
     // stored at all gives the three of the price pane's defaults.
     std::vector<int> stored;
-    count_ = indicators::ReadIndicatorParams(section_, key_, stored) ? std::min<int>(int(stored.size()), 5) : 3;
+    count_ = indicators::ReadIndicatorList(section_, key_, stored) ? std::min<int>(int(stored.size()), 5) : 3;
     MapNotify(IDC_PARAM_MA_COUNT, EN_CHANGE, [this] { OnCountChanged(); });
 }
 

@@ -6,23 +6,25 @@
 
 namespace indicators {
 
-bool ReadIndicatorParams(const std::string& section, const std::string& key, std::vector<int>& values) {
+bool ReadIndicatorList(const std::string& section, const std::string& key, std::vector<std::int32_t>& values) {
     std::vector<int> stored;
     if (!ReadProfileIntList(section, key, stored)) return false;
-    values = std::move(stored);
+    values.assign(stored.begin(), stored.end());
     return true;
 }
 
-int LoadIndicatorParams(const std::string& section, const std::string& key, int* values, int maximum) {
-    std::vector<int> stored;
-    if (maximum <= 0 || !ReadIndicatorParams(section, key, stored)) return 0;
+int LoadIndicatorParams(const std::string& section, const std::string& key, std::int32_t* values, int maximum) {
+    std::vector<std::int32_t> stored;
+    if (!values || maximum <= 0 || !ReadIndicatorList(section, key, stored)) return 0;
     const int count = std::min(int(stored.size()), maximum);
     std::copy_n(stored.begin(), count, values);
     return count;
 }
 
-int SaveIndicatorParams(const std::string& section, const std::string& key, const int* values, int count) {
-    return WriteProfileIntList(section, key, std::vector<int>(values, values + std::max(count, 0)));
+void SaveIndicatorParams(const std::string& section, const std::string& key, const std::int32_t* values, int count) {
+    std::vector<int> list;
+    if (values && count > 0) list.assign(values, values + count);
+    WriteProfileIntList(section, key, list);
 }
 
 }  // namespace indicators

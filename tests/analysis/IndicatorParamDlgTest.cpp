@@ -250,8 +250,8 @@ TEST_F(IndicatorParamDlgTest, KLineCountZeroIsStoredAndKept) {
     });
     EXPECT_EQ(none.DoModal(), IDOK);
     EXPECT_EQ(Stored("KLINE", "5分钟"), ";");
-    std::vector<int> values = {1};
-    EXPECT_TRUE(indicators::ReadIndicatorParams("KLINE", "5分钟", values));
+    std::vector<std::int32_t> values = {1};
+    EXPECT_TRUE(indicators::ReadIndicatorList("KLINE", "5分钟", values));
     EXPECT_TRUE(values.empty());
 
     CKLineMAParamDlg again("KLINE", "5分钟");
@@ -318,7 +318,7 @@ TEST_F(IndicatorParamDlgTest, StoredListsLoadOverDefaultsUpToTheirCount) {
     }
     int values[2] = {4, 5};
     EXPECT_EQ(indicators::LoadIndicatorParams("MACD", "月线", values, 2), 0);
-    EXPECT_EQ(indicators::SaveIndicatorParams("MACD", "月线", values, 2), 1);
+    indicators::SaveIndicatorParams("MACD", "月线", values, 2);
     EXPECT_EQ(Stored("MACD", "月线"), "4;5;");
 }
 
