@@ -16,11 +16,21 @@ const std::vector<std::uint8_t> kGarbage = {0x00, 0x55, 0xAA, 0x13, 0xFE};
 
 }  // namespace
 
+namespace {
+
+// The three intraday series requests of one page are one subscription.
+bool SameSubscription(std::uint16_t a, std::uint16_t b) {
+    const auto intraday = [](std::uint16_t t) { return t >= 0x0401 && t <= 0x0403; };
+    return a == b || (intraday(a) && intraday(b));
+}
+
+}  // namespace
+
 void Connection::Session::Subscribe(Subscription subscription) {
     const REQUESTHEAD& head = subscription.head;
     std::erase_if(subscriptions, [&head](const Subscription& s) {
         const bool samePane = s.head.paneRow == head.paneRow && s.head.paneColumn == head.paneColumn;
-        return samePane && (s.head.pageId != head.pageId || s.head.type == head.type);
+        return samePane && (s.head.pageId != head.pageId || SameSubscription(s.head.type, head.type));
     });
     subscriptions.push_back(std::move(subscription));
 }

@@ -37,8 +37,8 @@ bool IsStock(std::uint8_t market) { return Universe::IsStockMarket(market) && !U
 
 }  // namespace
 
-PriceModel::PriceModel(const Universe& universe, std::uint32_t seed, std::time_t start)
-    : m_universe(universe), m_seed(0xD1B54A32D192ED03ull ^ seed), m_second(start) {
+PriceModel::PriceModel(const Universe& universe, std::uint32_t seed, std::time_t start, TradeListener* listener)
+    : m_universe(universe), m_listener(listener), m_seed(0xD1B54A32D192ED03ull ^ seed), m_second(start) {
     const auto& contracts = universe.Contracts();
     m_quotes.resize(contracts.size());
     m_weighted.resize(contracts.size());
@@ -142,13 +142,16 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
     q.curVol = volume;
     q.volume += volume;
     q.amount += static_cast<std::int64_t>(volume) * std::abs(price) / Pow10(c.decimals);
-    (((draw >> 40) & 1) ? q.outerVol : q.innerVol) += volume;
+    const bool atAsk = ((draw >> 40) & 1) != 0;
+    (atAsk ? q.outerVol : q.innerVol) += volume;
+    std::int32_t openIntChange = 0;
     q.time = when;
 
     if (IsFutures(index)) {
         const std::int32_t change = static_cast<std::int32_t>((draw >> 24) % (2 * volume + 1)) - volume;
         const std::int32_t delta = std::max(change, -q.openInt);
         q.openInt += delta;
+        openIntChange = delta;
         const std::int32_t opening = (volume + delta) / 2, closing = volume - opening;
         q.longOpen += opening / 2;
         q.shortOpen += opening - opening / 2;
@@ -160,6 +163,7 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
     q.settle = static_cast<std::int32_t>(m_weighted[index] / q.volume);
     QuoteBook(index, q.last, Mix(draw));
     ++q.version;
+    if (m_listener) m_listener->OnTrade(index, q, volume, openIntChange, atAsk ? '+' : '-');
 }
 
 void PriceModel::QuoteBook(std::size_t index, std::int32_t price, std::uint64_t draw) {

@@ -17,7 +17,19 @@ namespace qs {
 
 class PriceModel {
 public:
-    PriceModel(const Universe& universe, std::uint32_t seed, std::time_t start);
+    struct Quote;
+    // Told of every trade as it happens, the playback of the day included, so
+    // a history of the day can be kept beside the current quotes.
+    struct TradeListener {
+        virtual ~TradeListener() = default;
+        // quote: the contract's state after the trade; volume: the trade's own;
+        // openIntChange: its change of open interest (0 outside futures);
+        // side: '+' at the ask, '-' at the bid.
+        virtual void OnTrade(std::size_t index, const Quote& quote, std::int32_t volume, std::int32_t openIntChange,
+                             char side) = 0;
+    };
+
+    PriceModel(const Universe& universe, std::uint32_t seed, std::time_t start, TradeListener* listener = nullptr);
 
     // Plays every trade between the last call and now.
     void AdvanceTo(std::time_t now);
@@ -68,6 +80,7 @@ private:
     bool IsFutures(std::size_t index) const;
 
     const Universe& m_universe;
+    TradeListener* m_listener = nullptr;
     std::vector<Quote> m_quotes;
     std::vector<std::int64_t> m_weighted;  // volume times price, for the settlement
     std::uint64_t m_seed = 0;

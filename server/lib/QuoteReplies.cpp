@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "MarketHistory.h"
 #include "session/ByteWriter.h"
 
 namespace qs {
@@ -21,21 +22,6 @@ std::string KeyText(const CONTRACTKEY& key) { return std::string(reinterpret_cas
 
 // Stocks trade in lots of 100 shares; everything else in single units.
 std::int16_t LotOf(const Instrument& c) { return Universe::IsStockMarket(c.market) ? 100 : 1; }
-
-// The minute index within the contract's trading day (0 = first minute).
-std::int16_t MinuteIndex(const Sessions& s, std::time_t when) {
-    if (when == 0) return 0;
-    std::tm tm{};
-    localtime_r(&when, &tm);
-    const int m = tm.tm_hour * 60 + tm.tm_min;
-    int index = 0;
-    if (m < s.start1) index = 0;
-    else if (m < s.end1) index = m - s.start1;
-    else if (m < s.start2) index = s.end1 - s.start1;
-    else if (m < s.end2) index = (s.end1 - s.start1) + (m - s.start2);
-    else index = s.TradingMinutes();
-    return static_cast<std::int16_t>(index);
-}
 
 // A stock index has no book: bytes 40-43 of its push carry the numbers of
 // rising and falling contracts of its group instead.
@@ -163,7 +149,7 @@ QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, co
     const Instrument& c = universe.Contracts()[contract];
     const auto& q = prices.At(contract);
     // Counted on the sessions the terminal reads for the market, so it maps back to the trade's time.
-    e.minute = MinuteIndex(universe.BoardSessions(c.market), q.time);
+    e.minute = q.time == 0 ? 0 : static_cast<std::int16_t>(MarketHistory::AxisMinute(universe.BoardSessions(c.market), q.time));
     e.curVol = q.curVol;
     e.outerVol = Clamp32(q.outerVol);
     e.innerVol = Clamp32(q.innerVol);

@@ -89,14 +89,20 @@ Payload InitialDataReply(const REQUESTHEAD& request, const Universe& universe, s
     return out.Take();
 }
 
-Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp) {
+Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp,
+                          const PriceModel* prices) {
     const auto listStamp = static_cast<std::uint32_t>(universe.ListStamp());
     const std::size_t n = stamp < listStamp ? universe.Contracts().size() : 0;
     const std::size_t m = universe.Exchanges().size();
     ByteWriter out(42 + n * sizeof(CODERECORD) + m * sizeof(EXCHANGERECORD));
     out.Record(EchoHead(kContractListReply, request)).U32(listStamp);
     out.I16(static_cast<std::int16_t>(n)).I16(static_cast<std::int16_t>(m));
-    for (std::size_t i = 0; i < n; ++i) out.Record(universe.CodeRecord(i));
+    for (std::size_t i = 0; i < n; ++i) {
+        CODERECORD record = universe.CodeRecord(i);
+        if (prices && i < prices->Size() && record.flags == '1' && record.market <= 0x10)
+            record.referencePrice = prices->At(i).prevSettle;
+        out.Record(record);
+    }
     for (std::size_t i = 0; i < m; ++i) out.Record(universe.ExchangeRecord(i));
     return out.Take();
 }

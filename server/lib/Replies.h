@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PriceModel.h"
 #include "Universe.h"
 #include "session/WireRecords.h"
 
@@ -40,7 +41,10 @@ Payload InitialDataReply(const REQUESTHEAD& request, const Universe& universe, s
 // The whole contract list when it is newer than stamp, otherwise no contracts;
 // the exchange records always. The list goes whole or not at all because the
 // terminal addresses contracts by their position in it.
-Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp);
+// With the prices, a futures contract below market 0x11 carries its previous
+// settlement as its reference: what its quote tables compare with.
+Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp,
+                          const PriceModel* prices = nullptr);
 // A server notice text (cut to kNoticeTextMax bytes).
 Payload ServerNoticeReply(const REQUESTHEAD& request, std::string_view text);
 

@@ -67,10 +67,12 @@ Server::Server(const Options& options)
     : m_options(options),
       m_clock(options.clockStart, options.manualClock ? Clock::Mode::Manual : Clock::Mode::Real, options.speed),
       m_universe(options.seed, options.clockStart),
-      m_prices(m_universe, options.seed, options.clockStart) {
+      m_history(m_universe),
+      m_prices(m_universe, options.seed, options.clockStart, &m_history) {
     RegisterSessionHandlers(*this);
     RegisterQuoteHandlers(*this);
     RegisterNewsHandlers(*this);
+    RegisterIntradayHandlers(*this);
 }
 
 Server::~Server() {

@@ -25,6 +25,7 @@
 
 #include "Clock.h"
 #include "Connection.h"
+#include "MarketHistory.h"
 #include "Options.h"
 #include "PasswordVerifier.h"
 #include "PriceModel.h"
@@ -60,6 +61,7 @@ public:
     Clock& GetClock() { return m_clock; }
     const Universe& GetUniverse() const { return m_universe; }
     const PriceModel& Prices() const { return m_prices; }
+    const MarketHistory& History() const { return m_history; }
     UserStore& Users() { return m_users; }
     // The threads that check passwords (0 before Start).
     std::size_t VerifyThreads() const { return m_verifier ? m_verifier->Threads() : 0; }
@@ -93,6 +95,7 @@ private:
     Options m_options;
     Clock m_clock;
     Universe m_universe;
+    MarketHistory m_history;  // before the prices: it hears the day's playback
     PriceModel m_prices;
     UserStore m_users;
     std::unique_ptr<PasswordVerifier> m_verifier;
@@ -111,5 +114,7 @@ void RegisterQuoteHandlers(Server& server);
 // The news titles (0x0A01), the supplement (0x0A02), contents (0x0A04) and
 // the titles pushed as the clock publishes them.
 void RegisterNewsHandlers(Server& server);
+// The intraday series (0x0401, 0x0402, 0x0403) and their pushes.
+void RegisterIntradayHandlers(Server& server);
 
 }  // namespace qs

@@ -21,7 +21,7 @@ void OnInitialData(Server& server, Connection& connection, const REQUESTHEAD& he
 void OnContractList(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload) {
     const auto stamp = payload.U32(sizeof(REQUESTHEAD));
     if (!stamp) return;
-    server.Reply(connection, ContractListReply(head, server.GetUniverse(), *stamp));
+    server.Reply(connection, ContractListReply(head, server.GetUniverse(), *stamp, &server.Prices()));
 }
 
 void OnServerNotice(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload) {

@@ -279,6 +279,8 @@ void Universe::BuildStocks(std::uint8_t group) {
             c.market = boards[b].market;
             c.decimals = spec.decimals;
             c.sessions = StockSessions();
+            // A stock's flags byte is 0: its deals are listed by minute with the book's prices.
+            c.flags = 0;
             c.code = (b == 0 && !shanghai) ? kShenzhenIndexCodes[i] : CountedCode(spec.firstCode, i);
             if (b == 0) {
                 c.name = indexes[i].name;
