@@ -29,8 +29,10 @@ TICKRECORD DealRecord(const MarketHistory::Deal& deal, std::uint8_t flags) {
     return r;
 }
 
-void AnswerIntraday(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload,
-                    const ContractKeys& keys) {
+}  // namespace
+
+void AnswerIntradayRequest(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload,
+                           const ContractKeys& keys) {
     std::size_t contract = Connection::kNoContract;
     if (const auto key = payload.Record<CONTRACTKEY>(sizeof(REQUESTHEAD))) contract = keys.Find(*key).value_or(contract);
     const auto& universe = server.GetUniverse();
@@ -46,6 +48,8 @@ void AnswerIntraday(Server& server, Connection& connection, const REQUESTHEAD& h
     subscription.nextPushMs = server.GetClock().NowMs() + kPushIntervalMs;
     connection.GetSession().Subscribe(std::move(subscription));
 }
+
+namespace {
 
 void PushIntraday(Server& server, Connection& connection, std::int64_t nowMs) {
     for (auto& subscription : connection.GetSession().subscriptions) {
@@ -112,7 +116,7 @@ Payload IntradayPush(const REQUESTHEAD& subscription, std::size_t contract, cons
 void RegisterIntradayHandlers(Server& server) {
     const auto keys = std::make_shared<ContractKeys>(server.GetUniverse());
     const auto handler = [keys](Server& s, Connection& c, const REQUESTHEAD& head, const ByteReader& payload) {
-        AnswerIntraday(s, c, head, payload, *keys);
+        AnswerIntradayRequest(s, c, head, payload, *keys);
     };
     for (std::uint16_t type : {kMinuteSeries, kBuySellSeries, kMinuteBuySellSeries}) server.Register(type, handler);
     server.AddPusher(PushIntraday);

@@ -22,6 +22,7 @@
 #include "PriceModel.h"
 #include "Replies.h"
 #include "Universe.h"
+#include "session/ByteReader.h"
 
 namespace qs {
 
@@ -40,6 +41,13 @@ int IntradayPoints(const MarketHistory& history, std::uint8_t market, std::time_
 // records, no deals, a zero quote).
 Payload IntradayReply(const REQUESTHEAD& request, std::size_t contract, std::time_t now, const Universe& universe,
                       const PriceModel& prices, const MarketHistory& history);
+
+class ContractKeys;
+class Server;
+// Answers one of the three requests and makes it the pane's subscription,
+// with its first push right after the reply.
+void AnswerIntradayRequest(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload,
+                           const ContractKeys& keys);
 
 // The push of an intraday subscription: 0x8500 with one QHPUSHEXT for a
 // futures contract (flags '1'), else 0x0500.
