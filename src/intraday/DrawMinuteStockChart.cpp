@@ -24,6 +24,8 @@ using namespace intraday;
 namespace {
 
 constexpr int kTimeStrip = 20;
+// Wide enough for a label and a price of the box's font.
+constexpr int kInfoBoxWidth = 120;
 constexpr std::size_t kKeyBytes = 7;
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
@@ -284,6 +286,9 @@ void CDrawMinuteStockChart::UpdateInfoBox(Dc* dc, CBasePageView* page) {
     point[2] = series_.average[std::size_t(c)];
     point[6] = series_.volume[std::size_t(c)] / std::max(1, lot_);
     infoBox_->SetValues(point, page, dc);
+    // The box takes the width its values need.
+    const Rect& at = infoBox_->position;
+    infoBox_->MoveTo(Rect{at.left, at.top, at.left + kInfoBoxWidth, at.top + 1}, page);
 }
 
 void CDrawMinuteStockChart::SetCursor(int i, CBasePageView* page) {

@@ -138,7 +138,12 @@ bool CStockAnalisysPageView::LayoutPage() {
         lowerRatio_ = rows2 / height;
         chart_->SetPanelRatios(volumeRatioWithLower_, lowerRatio_, this, mode);
     }
-    if (right.IsEmpty()) return true;
+    if (right.IsEmpty()) {
+        // A closed right column: the quote and deal lists take no room and paint nothing.
+        for (CDrawTable* table : {static_cast<CDrawTable*>(detailTable_), static_cast<CDrawTable*>(tickTable_)})
+            table->position = table->bounds = Rect{chartRect.right, chartRect.top, chartRect.right, chartRect.top};
+        return true;
+    }
     if (sizeClass == 20) {
         const int split = right.right - kRightColumn;
         tickTable_->MoveTo(Rect{right.left, right.top, split, right.bottom}, this);
