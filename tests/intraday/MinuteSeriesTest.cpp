@@ -181,3 +181,16 @@ TEST(MinuteSeries, VolumeRatioHoldsLargeVolumesAndHasNoneWithoutAnAverage) {
     EXPECT_EQ(VolumeRatio(241, 5, 3, 0), 0);
     EXPECT_EQ(VolumeRatio(241, 5, -1, 100), 0);
 }
+
+TEST(MinuteSeries, HugeBookVolumesAndVolumeJumpsStayInsideThirtyTwoBits) {
+    QUOTEPUSH e{};
+    e.bidVol1 = e.bidVol2 = e.bidVol3 = 0x7FFFFFFF;
+    e.askVol1 = e.askVol2 = e.askVol3 = -0x7FFFFFFF;
+    const PushedMinute p = FromQuotePush(e);
+    EXPECT_GT(p.bids, 0);
+    EXPECT_LT(p.asks, 0);
+    MinuteSeries s = Series(5, 100);
+    ApplyDayReply(s, *ReadDayReply(DayReplyBytes(0x0401, 1, 1, {100, -2000000000}), 5));
+    ASSERT_TRUE(MergePush(s, {1, 101, 2000000000, 0, 0}));
+    EXPECT_GT(s.volume[1], 0) << "the difference of two far cumulative volumes";
+}
