@@ -232,7 +232,7 @@ void CDrawMinuteBase::DrawGridLines(Dc* dc) {
 }
 
 void CDrawMinuteBase::DrawSplitNumber(Dc* dc, int x, int y, std::int64_t u, int div, int dec, bool isSigned,
-                                      Font* font) {
+                                      Font* decimalFont) {
     if (div <= 0) div = 1;
     dec = std::min(dec, 9);
     char whole[32];
@@ -249,7 +249,6 @@ void CDrawMinuteBase::DrawSplitNumber(Dc* dc, int x, int y, std::int64_t u, int 
     fraction = div < scale ? fraction * (scale / div) : fraction / (div / scale);
     char digits[32];
     std::snprintf(digits, sizeof digits, "%0*lld", dec, static_cast<long long>(fraction % Pow10(dec)));
-    Font* decimalFont = font ? TheSysControl().GetDecimalFont(font) : nullptr;
     int left = x;
     {
         FontScope scope(dc, decimalFont);
@@ -270,6 +269,8 @@ void CDrawMinuteBase::DrawLeftAxis(Dc* dc, const Rect& clip, std::int32_t base, 
     if (step <= 0 || !Meets(strip, clip)) return;
     Font* font = SysFont(20);
     FontScope scope(dc, font);
+    // One decimal font for every label: deriving it is not free.
+    Font* decimalFont = font ? TheSysControl().GetDecimalFont(font) : nullptr;
     dc->SetTextColor(textColor);
     dc->SetBkMode(TRANSPARENT);
     double value = base;
@@ -277,7 +278,7 @@ void CDrawMinuteBase::DrawLeftAxis(Dc* dc, const Rect& clip, std::int32_t base, 
         value += step;
         const std::int64_t u = std::int64_t(std::trunc(value + 0.5));
         if (u < 0) continue;
-        DrawSplitNumber(dc, plotRect.left - 2, rowPos[std::size_t(k)], u, div, dec, isSigned, font);
+        DrawSplitNumber(dc, plotRect.left - 2, rowPos[std::size_t(k)], u, div, dec, isSigned, decimalFont);
     }
 }
 
@@ -328,6 +329,7 @@ void CDrawMinuteBase::DrawPriceGrid(Dc* dc, const Rect& clip, std::int32_t ref, 
     if (ref <= 0 || !(Meets(left, clip) || (percent && Meets(right, clip)))) return;
     Font* font = SysFont(20);
     FontScope scope(dc, font);
+    Font* decimalFont = font ? TheSysControl().GetDecimalFont(font) : nullptr;
     dc->SetBkMode(TRANSPARENT);
     const int middle = rowCount / 2;
     const int textHeight = dc->GetTextMetrics().height;
@@ -337,7 +339,7 @@ void CDrawMinuteBase::DrawPriceGrid(Dc* dc, const Rect& clip, std::int32_t ref, 
         dc->SetTextColor(color);
         const std::int64_t u = std::int64_t(std::trunc(value + 0.5));
         const int y = rowPos[std::size_t(k)];
-        DrawSplitNumber(dc, plotRect.left - 2, y, u, div, dec, isSigned, font);
+        DrawSplitNumber(dc, plotRect.left - 2, y, u, div, dec, isSigned, decimalFont);
         if (!percent) continue;
         char text[32];
         if (k == middle) std::snprintf(text, sizeof text, "%.2f", 0.0);

@@ -107,5 +107,5 @@ protected:
     void DrawGridLines(platform::Dc* dc);
     // An integer label with its fraction in the decimal font, right-aligned at x.
     void DrawSplitNumber(platform::Dc* dc, int x, int y, std::int64_t u, int divisor, int decimals, bool isSigned,
-                         platform::Font* font);
+                         platform::Font* decimalFont);
 };
