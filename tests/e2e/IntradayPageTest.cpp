@@ -112,11 +112,12 @@ TEST_F(IntradayPageTest, AFuturesPageAsksForTheDayAndItsSeriesIsTheServersMinute
 
     const auto now = OnServer<std::time_t>([](qs::Server& s) { return s.GetClock().Now(); });
     const auto q = OnServer<qs::PriceModel::Quote>([](qs::Server& s) { return s.Prices().At(kBrent); });
-    const auto minutes = OnServer<std::vector<qs::MarketHistory::Minute>>([&](qs::Server& s) {
-        return s.History().Minutes(kBrent, qs::IntradayPoints(0x01, now));
-    });
-    ASSERT_EQ(chart.Series().count, qs::IntradayPoints(0x01, now));
-    EXPECT_EQ(chart.Series().PointCount(), 241);
+    const int points = OnServer<int>([&](qs::Server& s) { return qs::IntradayPoints(s.History(), 0x01, now); });
+    const int dayPoints = OnServer<int>([](qs::Server& s) { return s.History().AxisPoints(0x01); });
+    const auto minutes = OnServer<std::vector<qs::MarketHistory::Minute>>(
+        [&](qs::Server& s) { return s.History().Minutes(kBrent, points); });
+    ASSERT_EQ(chart.Series().count, points);
+    EXPECT_EQ(chart.Series().PointCount(), dayPoints) << "the terminal's axis is the server's";
     for (int i = 0; i < chart.Series().count; ++i)
         if (minutes[std::size_t(i)].price != 0) {
             EXPECT_EQ(chart.Series().price[std::size_t(i)], minutes[std::size_t(i)].price) << i;
