@@ -235,3 +235,32 @@ TEST_F(IntradayPageTest, LyingCountsTruncatedPushesAndNegativeMinutesChangeNothi
     EXPECT_EQ(chart.Series().count, 0) << "a day of no records";
     EXPECT_TRUE(chart.Series().dayReceived);
 }
+
+TEST_F(IntradayPageTest, PageDownStepsToTheNextStockAndAFuturesPageStays) {
+    StartServer();
+    RecordIntraday();
+    ASSERT_TRUE(LogIn());
+    std::string first;
+    for (const CODEINFO& c : frame->Tables().MarketCodes())
+        if (c.market == 0x21 && first.empty()) first.assign(c.code, 6);
+    ASSERT_EQ(first.size(), 6u);
+    CStockAnalisysPageView* page = Open(0x21, first.c_str(), CStockAnalisysPageView::kStockKind, '2');
+    ASSERT_TRUE(page && page->Chart());
+    ASSERT_TRUE(WaitForRequests(1));
+    const CODEINFO* next = frame->NextCodeRecord(first, 0x21, 1);
+    ASSERT_NE(next, nullptr);
+    const std::string nextCode(next->code, 6);
+    Key(page, Qt::Key_PageDown);
+    ASSERT_TRUE(WaitForRequests(2));
+    EXPECT_EQ(std::string(page->PageParam().code, 6), nextCode);
+    EXPECT_EQ(Recorded()[1], ExpectedRequest(0x0401, page->LastRequest(), page->PageId(), 0x21, nextCode.c_str()));
+    EXPECT_EQ(page->Chart()->Series().averageVolume, next->averageVolume) << "from the per-market entry";
+
+    CStockAnalisysPageView* futures = Open(0x01, "BR2701", CStockAnalisysPageView::kFuturesKind, '0');
+    ASSERT_TRUE(futures && futures->Chart());
+    ASSERT_TRUE(WaitForRequests(3));
+    Key(futures, Qt::Key_PageDown);
+    for (int i = 0; i < 20; ++i) platform::Application::PumpEvents(0.01);
+    EXPECT_EQ(std::string(futures->PageParam().code, 6), "BR2701") << "futures have no per-market neighbour";
+    EXPECT_EQ(Recorded().size(), 3u);
+}
