@@ -255,12 +255,18 @@ void CDrawMinuteStockChart::DrawTimeLabels(Dc* dc) {
     Font* previous = font ? dc->SelectObject(font) : nullptr;
     dc->SetTextColor(SysColor(82));
     dc->SetBkMode(TRANSPARENT);
+    // A day of many hours puts more labels than fit: one that would run
+    // into the label before it is left out.
+    int lastRight = INT32_MIN;
     for (int k = 0; volumePanel_->GetGridPos(k) >= 0; k += 2) {
         const int minutes = axis_.GridLabelMinutes(k);
         char text[16];
         std::snprintf(text, sizeof text, "%02d:%02d", (minutes / 60) % 100, minutes % 60);
         const Size s = dc->GetTextExtent(text);
-        dc->TextOut(volumePanel_->GetGridPos(k) - s.cx / 2, strip.top, text);
+        const int left = volumePanel_->GetGridPos(k) - s.cx / 2;
+        if (left <= lastRight) continue;
+        dc->TextOut(left, strip.top, text);
+        lastRight = left + s.cx;
     }
     if (previous) dc->SelectObject(previous);
     const char* title = lowerMode_ == kModeBuySell ? "买卖力道" : lowerMode_ == kModeVolumeRatio ? "量比指标" : nullptr;
