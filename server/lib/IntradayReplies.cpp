@@ -106,7 +106,7 @@ Payload IntradayPush(const REQUESTHEAD& subscription, std::size_t contract, cons
                      const PriceModel& prices) {
     const Instrument& c = universe.Contracts().at(contract);
     const bool futures = c.flags == '1';
-    ByteWriter out;
+    ByteWriter out(sizeof(REPLYHEAD) + 2 + sizeof(QUOTEPUSH) + sizeof(QHPUSHEXT));
     out.Record(EchoHead(futures ? kFuturesQuotePush : kQuotePush, subscription)).I16(1);
     out.Record(MakeQuotePush(contract, 0, c.flags != 0, universe, prices));
     if (futures) out.Record(MakeFuturesPushExt(contract, universe, prices));
