@@ -1,0 +1,383 @@
+#include "analysis/PriceIndicators.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/DrawIndicatorPane.h"
+#include "resource/SysControl.h"
+
+using namespace platform;
+
+namespace indicators {
+
+std::int32_t Saturate(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, kMissingBarValue - 1));
+}
+
+namespace {
+
+template <typename Field>
+void Average(const BARRECORD* bars, int first, int end, int period, std::int32_t* out, Field field) {
+    if (!bars || !out || first < 0 || end <= first) return;
+    if (period <= 0) {
+        std::fill(out + first, out + end, kMissingBarValue);
+        return;
+    }
+    // A running sum from the first bar of the first window, so a long range
+    // costs one pass.
+    std::int64_t sum = 0;
+    const int start = std::max(0, first - period + 1);
+    for (int a = start; a < first; ++a) sum += field(bars[a]);
+    for (int a = first; a < end; ++a) {
+        sum += field(bars[a]);
+        if (a - period >= start) sum -= field(bars[a - period]);
+        out[a] = a < period - 1 ? kMissingBarValue : Saturate(sum / period);
+    }
+}
+
+}  // namespace
+
+void CloseAverage(const BARRECORD* bars, int first, int end, int period, std::int32_t* out) {
+    Average(bars, first, end, period, out, [](const BARRECORD& b) { return std::int64_t(b.close); });
+}
+
+void VolumeAverage(const BARRECORD* bars, int first, int end, int period, std::int32_t* out) {
+    if (period <= 0) return;
+    Average(bars, first, end, period, out, [](const BARRECORD& b) { return std::int64_t(b.volume); });
+}
+
+void ExponentialAverage(const BARRECORD* bars, int first, int end, int period, std::int32_t* out) {
+    if (!bars || !out || first < 0 || end <= first || period < 1) return;
+    for (int a = first; a < end; ++a) {
+        if (a == 0) {
+            out[0] = bars[0].close;
+            continue;
+        }
+        const std::int64_t previous = out[a - 1];
+        out[a] = Saturate(previous + (2 * (std::int64_t(bars[a].close) - previous)) / (period + 1));
+    }
+}
+
+void Bollinger(const BARRECORD* bars, int first, int end, int period, int width, std::int32_t* middle,
+               std::int32_t* upper, std::int32_t* lower) {
+    if (!bars || !middle || !upper || !lower || first < 0 || end <= first || period < 1 || width < 1) return;
+    for (int a = first; a < end; ++a) {
+        if (a < period - 1) {
+            middle[a] = upper[a] = lower[a] = kMissingBarValue;
+            continue;
+        }
+        std::int64_t sum = 0;
+        for (int j = a - period + 1; j <= a; ++j) sum += bars[j].close;
+        const std::int64_t mb = sum / period;
+        double variance = 0;
+        for (int j = a - period + 1; j <= a; ++j) {
+            const double d = double(bars[j].close - mb);
+            variance += d * d / period;
+        }
+        const std::int64_t band = std::int64_t(std::trunc(width * std::sqrt(variance)));
+        middle[a] = Saturate(mb);
+        upper[a] = Saturate(mb + band);
+        lower[a] = Saturate(mb - band);
+    }
+}
+
+void StopAndReverse(const BARRECORD* bars, int end, int period, std::int32_t* sar, std::int32_t* direction,
+                    std::int32_t* rising, std::int32_t* falling) {
+    if (!bars || !sar || !direction || !rising || !falling || end <= 0 || period < 1) return;
+    const auto highest = [&](int from, int to) {  // bars [from, to] clipped to those held
+        std::int32_t v = INT32_MIN;
+        for (int j = std::max(0, from); j <= std::min(to, end - 1); ++j) v = std::max(v, bars[j].high);
+        return v;
+    };
+    const auto lowest = [&](int from, int to) {
+        std::int32_t v = INT32_MAX;
+        for (int j = std::max(0, from); j <= std::min(to, end - 1); ++j) v = std::min(v, bars[j].low);
+        return v;
+    };
+    std::int64_t hh = bars[0].high, ll = bars[0].low, reference = 0;
+    int af = 0;
+    bool up = true;
+    for (int i = 0; i < end; ++i) {
+        const BARRECORD& bar = bars[i];
+        if (i < period - 1) {
+            sar[i] = direction[i] = kMissingBarValue;
+            hh = std::max<std::int64_t>(hh, bar.high);
+            ll = std::min<std::int64_t>(ll, bar.low);
+            continue;
+        }
+        if (i == period - 1) {
+            if (bar.low - ll >= hh - bar.high) {
+                up = true;
+                ll = lowest(0, period - 1);
+                sar[i] = std::int32_t(ll);
+                direction[i] = 1;
+                reference = ll;
+            } else {
+                up = false;
+                sar[i] = highest(0, period - 1);
+                direction[i] = 0;
+            }
+            af = 0;
+            continue;
+        }
+        if (af == 0) {
+            af = 2;
+        } else if (af < 20) {
+            if (up) {
+                if (i != end - 1 && reference > bars[i + 1].low && bars[i + 1].open > bars[i + 1].close) {
+                    reference = bars[i + 1].low;
+                    af += 2;
+                }
+            } else if (ll > bar.low) {
+                af += 2;
+                ll = bar.low;
+            }
+        }
+        if (up) {
+            hh = highest(i - period + 1, i);
+            ll = lowest(i - period + 1, i);
+            sar[i] = Saturate(std::int64_t(sar[i - 1]) + ((hh - ll) * af + 50) / 100);
+            if (sar[i] > bar.close) {
+                direction[i] = 0;
+                if (i + 1 < end) {
+                    sar[i + 1] = highest(i - 2, i + 1);
+                    direction[i + 1] = 0;
+                    ++i;
+                }
+                af = 0;
+                up = false;
+            } else {
+                direction[i] = 1;
+            }
+        } else {
+            sar[i] = Saturate(std::int64_t(sar[i - 1]) - (std::int64_t(bar.high - bar.low) * af) / 100);
+            if (sar[i] < bar.close) {
+                direction[i] = 1;
+                if (i + 1 < end) {
+                    sar[i + 1] = lowest(i - 2, i + 1);
+                    direction[i + 1] = 1;
+                    ++i;
+                }
+                af = 0;
+                up = true;
+            } else {
+                direction[i] = 0;
+            }
+        }
+    }
+    for (int i = 0; i < end; ++i) {
+        const bool missing = sar[i] == kMissingBarValue || direction[i] == kMissingBarValue || sar[i] <= 0;
+        rising[i] = !missing && direction[i] != 0 ? sar[i] : kMissingBarValue;
+        falling[i] = !missing && direction[i] == 0 ? sar[i] : kMissingBarValue;
+    }
+}
+
+void SupportLevels(const BARRECORD* bars, int first, int end, int period, std::int32_t* const levels[7]) {
+    if (!bars || !levels || first < 0 || end <= first || period < 1) return;
+    for (int k = 0; k < 7; ++k)
+        if (!levels[k]) return;
+    const std::int64_t n = period;
+    for (int a = first; a < end; ++a) {
+        if (a < period) {
+            for (int k = 0; k < 7; ++k) levels[k][a] = 0;
+            continue;
+        }
+        std::int64_t hh = INT32_MIN, ll = INT32_MAX, s = 0;
+        for (int j = a - period; j < a; ++j) {
+            hh = std::max<std::int64_t>(hh, bars[j].high);
+            ll = std::min<std::int64_t>(ll, bars[j].low);
+            s += (std::int64_t(bars[j].high) + bars[j].close + bars[j].low) / 3;
+        }
+        levels[0][a] = Saturate((2 * s - n * ll) / n);
+        levels[1][a] = Saturate(((hh - ll) * n + s) / n);
+        levels[2][a] = Saturate(((2 * hh - ll) * n) / n);
+        levels[3][a] = Saturate((2 * s - n * hh) / n);
+        levels[4][a] = Saturate(((ll - hh) * n + s) / n);
+        levels[5][a] = Saturate(((2 * ll - hh) * n) / n);
+        levels[6][a] = bars[a].close;
+    }
+}
+
+}  // namespace indicators
+
+namespace {
+
+// The price rule shared by the candle and bar indicators: highs and lows of [first, last).
+bool PriceRange(CTechAnalysisObj& obj, CDrawIndicatorPane* pane, int first, int last, bool reset) {
+    if (obj.barCapacity == 0 || reset) {
+        obj.rangeMax = CTechAnalysisObj::kEmptyMax;
+        obj.rangeMin = CTechAnalysisObj::kEmptyMin;
+    }
+    if (!pane || !obj.ValidRange(first, last)) return false;
+    obj.rangeMax = pane->GetPriceRange(first, last, obj.rangeMax, &obj.rangeMin);
+    return true;
+}
+
+void WidenByLine(CTechAnalysisObj& obj, std::size_t line, int first, int last) {
+    if (line < obj.lines.size() && int(obj.lines[line].size()) >= last)
+        obj.rangeMax = CDrawMinuteBase::FindMaxMin(obj.lines[line].data(), first, last, obj.rangeMax, &obj.rangeMin);
+}
+
+}  // namespace
+
+// ---- KLINE ----
+
+IMPLEMENT_DYNCREATE(CTechAnalysisKLine, CTechAnalysisObj)
+
+CTechAnalysisKLine::CTechAnalysisKLine() {
+    paneFlags = 27;
+    gridRows = 3;
+    Create("KLINE", 3, 3, 0);
+    params = {5, 10, 20};
+    lineNames = "5PMA;10PMA;20PMA";
+}
+
+void CTechAnalysisKLine::LoadParams(const std::string& key) { LoadAverageParams(key); }
+
+void CTechAnalysisKLine::Compute(const BARRECORD* bars, int first, int end) {
+    if (!ValidRange(first, end)) return;
+    for (std::size_t i = 0; i < lines.size() && i < params.size(); ++i)
+        indicators::CloseAverage(bars, first, end, params[i], lines[i].data());
+}
+
+void CTechAnalysisKLine::CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) {
+    PriceRange(*this, pane, first, last, reset);
+}
+
+void CTechAnalysisKLine::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, int first, int count) {
+    if (!pane || count <= 0 || !ValidRange(first, first + count)) return;
+    pane->DrawCandles(dc, clip, first, count);
+    CTechAnalysisObj::Draw(dc, clip, pane, first, count);
+}
+
+// ---- VOL ----
+
+IMPLEMENT_DYNCREATE(CTechAnalysisVolume, CTechAnalysisObj)
+
+CTechAnalysisVolume::CTechAnalysisVolume() { Init(0, false); }
+
+void CTechAnalysisVolume::Init(std::uint8_t flags, bool noAveragesFlag) {
+    creationFlags = flags;
+    noAverages = noAveragesFlag ? 1 : 0;
+    paneFlags = 18;
+    gridRows = 3;
+    if (noAverages) {
+        Create("VOL", 0, 0, 0);
+        lineNames.clear();
+        return;
+    }
+    if (flags & 0x40) paneFlags = kDrawsNothing;
+    Create("VOL", 2, 2, 0);
+    params = {5, 10};
+    lineNames = "5PMA;10PMA";
+}
+
+void CTechAnalysisVolume::LoadParams(const std::string& key) { LoadAverageParams(key); }
+
+void CTechAnalysisVolume::Compute(const BARRECORD* bars, int first, int end) {
+    if (!ValidRange(first, end)) return;
+    for (std::size_t i = 0; i < lines.size() && i < params.size(); ++i)
+        indicators::VolumeAverage(bars, first, end, params[i], lines[i].data());
+}
+
+void CTechAnalysisVolume::CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) {
+    if (barCapacity == 0 || reset) {
+        rangeMax = kEmptyMax;
+        rangeMin = 0;
+    }
+    if (!pane || !ValidRange(first, last)) return;
+    rangeMax = pane->GetVolumeRange(first, last, rangeMax, &rangeMin);
+}
+
+void CTechAnalysisVolume::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, int first, int count) {
+    if (!pane || paneFlags == kDrawsNothing || count <= 0 || !ValidRange(first, first + count)) return;
+    pane->DrawVolumeBars(dc, clip, first, count);
+    CTechAnalysisObj::Draw(dc, clip, pane, first, count);
+}
+
+// ---- EXPMA ----
+
+IMPLEMENT_DYNCREATE(CTechAnalysisEXPMA, CTechAnalysisObj)
+
+CTechAnalysisEXPMA::CTechAnalysisEXPMA() {
+    paneFlags = 22;
+    gridRows = 5;
+    Create("EXPMA", 2, 2, 0);
+    params = {12, 50};
+    lineNames = "EXPMA;EXPMA";
+}
+
+void CTechAnalysisEXPMA::Compute(const BARRECORD* bars, int first, int end) {
+    if (!ValidRange(first, end) || lines.size() < 2 || params[0] < 1 || params[1] < 1) return;
+    for (std::size_t k = 0; k < 2; ++k) indicators::ExponentialAverage(bars, first, end, params[k], lines[k].data());
+}
+
+void CTechAnalysisEXPMA::CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) {
+    PriceRange(*this, pane, first, last, reset);
+}
+
+void CTechAnalysisEXPMA::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, int first, int count) {
+    if (!pane || count <= 0 || !ValidRange(first, first + count)) return;
+    pane->DrawCandles(dc, clip, first, count);
+    CTechAnalysisObj::Draw(dc, clip, pane, first, count);
+}
+
+// ---- BOLL ----
+
+IMPLEMENT_DYNCREATE(CTechAnalysisBOLL, CTechAnalysisObj)
+
+CTechAnalysisBOLL::CTechAnalysisBOLL() {
+    paneFlags = 22;
+    gridRows = 5;
+    Create("BOLL", 2, 3, 0);
+    params = {20, 2};
+    lineNames = "MB;UP;DOWN";
+}
+
+void CTechAnalysisBOLL::Compute(const BARRECORD* bars, int first, int end) {
+    if (!ValidRange(first, end) || lines.size() < 3) return;
+    indicators::Bollinger(bars, first, end, params[0], params[1], lines[0].data(), lines[1].data(), lines[2].data());
+}
+
+void CTechAnalysisBOLL::CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) {
+    if (!PriceRange(*this, pane, first, last, reset)) return;
+    for (std::size_t k = 0; k < 3; ++k) WidenByLine(*this, k, first, last);
+}
+
+void CTechAnalysisBOLL::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, int first, int count) {
+    if (!pane || count <= 0 || !ValidRange(first, first + count)) return;
+    pane->DrawOHLCBars(dc, clip, first, count);
+    CTechAnalysisObj::Draw(dc, clip, pane, first, count);
+}
+
+// ---- SAR ----
+
+IMPLEMENT_DYNCREATE(CTechAnalysisSAR, CTechAnalysisObj)
+
+CTechAnalysisSAR::CTechAnalysisSAR() {
+    paneFlags = 22;
+    gridRows = 5;
+    Create("SAR", 1, 4, 0);
+    params = {4};
+    lineNames = "SAR";
+}
+
+void CTechAnalysisSAR::Compute(const BARRECORD* bars, int first, int end) {
+    // The trend is rebuilt from the first bar on every pass.
+    if (!ValidRange(first, end) || lines.size() < 4) return;
+    indicators::StopAndReverse(bars, end, params[0], lines[0].data(), lines[1].data(), lines[2].data(),
+                               lines[3].data());
+}
+
+void CTechAnalysisSAR::CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) {
+    if (!PriceRange(*this, pane, first, last, reset)) return;
+    WidenByLine(*this, 0, first, last);
+}
+
+void CTechAnalysisSAR::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, int first, int count) {
+    if (!pane || count <= 0 || !ValidRange(first, first + count)) return;
+    pane->DrawOHLCBars(dc, clip, first, count);
+    if (!HasScale() || lines.size() < 4) return;
+    pane->DrawDots(dc, clip, SysColor(50), lines[2].data() + first, count);
+    pane->DrawDots(dc, clip, SysColor(51), lines[3].data() + first, count);
+}
