@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <strings.h>
 
+#include "analysis/DrawSupportTable.h"
+#include "analysis/PriceIndicators.h"
 #include "analysis/TechAnalysisObj.h"
 #include "page/BasePageView.h"
 #include "platform/Brush.h"
@@ -230,9 +233,10 @@ bool CDrawIndicatorPane::SetIndicator(CTechAnalysisObj* replacement, CBasePageVi
     if (indicator && EqualsNoCase(indicator->name, replacement->name)) return false;
     delete indicator;
     indicator = replacement;
-    AfterIndicator();
     divisor = div;
     decimals = dec;
+    AfterIndicator();
+    InstallSupportTable(page);
     bounds = position;
     if (page) page->InvalidateObject(this);
     return true;
@@ -255,7 +259,20 @@ int CDrawIndicatorPane::LoadParams(const std::string& periodKey) {
 
 bool CDrawIndicatorPane::MoveTo(const Rect& rect, CBasePageView* page) {
     if (!CDrawMinuteBase::MoveTo(rect, page)) return true;
+    InstallSupportTable(page);
     return true;
+}
+
+void CDrawIndicatorPane::InstallSupportTable(CBasePageView* page) {
+    auto* mike = dynamic_cast<CTechAnalysisMIKE*>(indicator);
+    if (!mike) return;
+    const Rect r{plotRect.left + 10, plotRect.top, plotRect.right - 10, plotRect.bottom - 2};
+    if (mike->table) {
+        mike->table->MoveTo(r, page);
+        return;
+    }
+    auto table = std::make_unique<CDrawSupportTable>(r);
+    if (table->Setup(page)) mike->table = table.release();
 }
 
 int CDrawIndicatorPane::HitTest(int x, int y, CBasePageView*, int selected) {

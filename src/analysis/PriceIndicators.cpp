@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/DrawIndicatorPane.h"
+#include "analysis/DrawSupportTable.h"
 #include "resource/SysControl.h"
 
 using namespace platform;
@@ -380,4 +381,40 @@ void CTechAnalysisSAR::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, 
     if (!HasScale() || lines.size() < 4) return;
     pane->DrawDots(dc, clip, SysColor(50), lines[2].data() + first, count);
     pane->DrawDots(dc, clip, SysColor(51), lines[3].data() + first, count);
+}
+
+// ---- MIKE ----
+
+IMPLEMENT_DYNCREATE(CTechAnalysisMIKE, CTechAnalysisObj)
+
+CTechAnalysisMIKE::CTechAnalysisMIKE() {
+    paneFlags = 32;
+    gridRows = 5;
+    Create("MIKE", 1, 7, 0);
+    params = {25};
+    lineNames = "MIKE";
+}
+
+CTechAnalysisMIKE::~CTechAnalysisMIKE() { delete table; }
+
+void CTechAnalysisMIKE::Compute(const BARRECORD* bars, int first, int end) {
+    if (!ValidRange(first, end) || lines.size() < 7) return;
+    std::int32_t* out[7];
+    for (std::size_t k = 0; k < 7; ++k) out[k] = lines[k].data();
+    indicators::SupportLevels(bars, first, end, params[0], out);
+}
+
+void CTechAnalysisMIKE::CalcMinMax(CDrawIndicatorPane*, int, int, bool) {}
+
+void CTechAnalysisMIKE::Draw(Dc* dc, const Rect&, CDrawIndicatorPane*, int first, int count) {
+    if (!dc || !table || count <= 0 || !ValidRange(first, first + count)) return;
+    table->Draw(dc, table->position);
+}
+
+void CTechAnalysisMIKE::DrawLegend(Dc* dc, const Rect&, int bar, int divisor, int decimals) {
+    if (!dc || !table || bar < 0 || bar >= barCapacity || lines.size() < 7) return;
+    std::int32_t levels[6];
+    for (std::size_t k = 0; k < 6; ++k) levels[k] = lines[k][std::size_t(bar)];
+    table->SetValues(levels, lines[6][std::size_t(bar)], 1, divisor, decimals, dc);
+    table->Draw(dc, table->position);
 }

@@ -86,3 +86,16 @@ public:
     void Compute(const BARRECORD* bars, int first, int end) override;
     void Draw(platform::Dc* dc, const platform::Rect& clip, CDrawIndicatorPane* pane, int first, int count) override;
 };
+
+class CTechAnalysisMIKE : public CTechAnalysisObj {
+    DECLARE_DYNCREATE(CTechAnalysisMIKE)
+public:
+    CTechAnalysisMIKE();
+    ~CTechAnalysisMIKE() override;
+    void DrawLegend(platform::Dc* dc, const platform::Rect& rect, int bar, int divisor, int decimals) override;
+    void CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) override;
+    void Compute(const BARRECORD* bars, int first, int end) override;
+    void Draw(platform::Dc* dc, const platform::Rect& clip, CDrawIndicatorPane* pane, int first, int count) override;
+
+    CDrawSupportTable* table = nullptr;  // owned; created by the pane that installs the indicator
+};

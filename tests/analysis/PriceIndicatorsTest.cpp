@@ -1,0 +1,130 @@
+// The price and volume pane indicators as pure functions and through their
+// classes: averages, exponential averages, bands, stop and reverse, levels.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis/PriceIndicators.h"
+
+namespace {
+
+using namespace indicators;
+constexpr std::int32_t M = kMissingBarValue;
+
+std::vector<BARRECORD> Closes(std::initializer_list<std::int32_t> closes) {
+    std::vector<BARRECORD> out;
+    for (std::int32_t c : closes) out.push_back({0, c, c, c, c, c, 0});
+    return out;
+}
+
+BARRECORD Ohlc(std::int32_t o, std::int32_t h, std::int32_t l, std::int32_t c) { return {0, o, h, l, c, 1, 0}; }
+
+TEST(PriceAverages, KLineLinesStartAtTheirPeriod) {
+    const auto bars = Closes({10, 20, 30, 40, 50, 60, 70});
+    CTechAnalysisKLine kline;
+    kline.ResizeLines(7);
+    kline.Compute(bars.data(), 0, 7);
+    EXPECT_EQ(kline.lines[0], (std::vector<std::int32_t>{M, M, M, M, 30, 40, 50}));
+    EXPECT_EQ(kline.lines[1], std::vector<std::int32_t>(7, M));
+    EXPECT_EQ(kline.lines[2], std::vector<std::int32_t>(7, M));
+    // From a later first bar only the tail is rewritten, with the same values.
+    kline.lines[0][6] = 0;
+    kline.Compute(bars.data(), 6, 7);
+    EXPECT_EQ(kline.lines[0][6], 50);
+}
+
+TEST(PriceAverages, VolumeSumsDoNotOverflowAndSkipsNonPositivePeriods) {
+    std::vector<BARRECORD> bars(3, BARRECORD{0, 1, 1, 1, 1, 2000000000, 0});
+    std::vector<std::int32_t> out(3, 42);
+    VolumeAverage(bars.data(), 0, 3, 2, out.data());
+    EXPECT_EQ(out, (std::vector<std::int32_t>{M, 2000000000, 2000000000}));
+    std::vector<std::int32_t> untouched(3, 42);
+    VolumeAverage(bars.data(), 0, 3, 0, untouched.data());
+    EXPECT_EQ(untouched, std::vector<std::int32_t>(3, 42));
+    std::vector<std::int32_t> missing(3, 42);
+    CloseAverage(bars.data(), 0, 3, -1, missing.data());
+    EXPECT_EQ(missing, std::vector<std::int32_t>(3, M));
+}
+
+TEST(PriceAverages, ExponentialAverageHasNoWarmup) {
+    const auto bars = Closes({1000, 1026});
+    CTechAnalysisEXPMA expma;
+    expma.ResizeLines(2);
+    expma.Compute(bars.data(), 0, 2);
+    EXPECT_EQ(expma.lines[0], (std::vector<std::int32_t>{1000, 1004}));  // 1000 + 52 / 13
+    EXPECT_EQ(expma.lines[1][1], 1000 + 52 / 51);
+    // A period below 1 computes nothing: the lines stay missing.
+    CTechAnalysisEXPMA fresh;
+    fresh.params[0] = 0;
+    fresh.ResizeLines(2);
+    fresh.Compute(bars.data(), 0, 2);
+    EXPECT_EQ(fresh.lines[0], std::vector<std::int32_t>(2, M));
+}
+
+TEST(PriceBands, BollingerOfEqualClosesIsFlatAndOfLargeClosesExact) {
+    std::vector<BARRECORD> bars(20, Ohlc(500, 500, 500, 500));
+    CTechAnalysisBOLL boll;
+    boll.ResizeLines(20);
+    boll.Compute(bars.data(), 0, 20);
+    EXPECT_EQ(boll.lines[0][18], M);
+    EXPECT_EQ(boll.lines[0][19], 500);
+    EXPECT_EQ(boll.lines[1][19], 500);
+    EXPECT_EQ(boll.lines[2][19], 500);
+    // Closes near the top of the range: a 32-bit sum would wrap.
+    std::vector<BARRECORD> high = {Ohlc(1, 1, 1, 2000000000), Ohlc(1, 1, 1, 2000000002)};
+    std::vector<std::int32_t> mb(2), up(2), down(2);
+    Bollinger(high.data(), 0, 2, 2, 2, mb.data(), up.data(), down.data());
+    EXPECT_EQ(mb[1], 2000000001);
+    EXPECT_EQ(up[1], 2000000003);
+    EXPECT_EQ(down[1], 1999999999);
+}
+
+TEST(StopAndReverseTest, RisingSeedThenReversalToTheHighestOfFourBars) {
+    const std::vector<BARRECORD> bars = {Ohlc(15, 20, 10, 15), Ohlc(16, 21, 11, 16), Ohlc(17, 22, 12, 17),
+                                         Ohlc(18, 23, 13, 18), Ohlc(19, 24, 14, 19), Ohlc(19, 20, 2, 3),
+                                         Ohlc(5, 30, 4, 6)};
+    CTechAnalysisSAR sar;
+    sar.ResizeLines(7);
+    sar.Compute(bars.data(), 0, 7);
+    EXPECT_EQ(sar.lines[0], (std::vector<std::int32_t>{M, M, M, 10, 10, 10, 30}));
+    EXPECT_EQ(sar.lines[1], (std::vector<std::int32_t>{M, M, M, 1, 1, 0, 0}));
+    EXPECT_EQ(sar.lines[2], (std::vector<std::int32_t>{M, M, M, 10, 10, M, M}));
+    EXPECT_EQ(sar.lines[3], (std::vector<std::int32_t>{M, M, M, M, M, 10, 30}));
+}
+
+TEST(StopAndReverseTest, ShortPeriodsReadOnlyTheBarsHeld) {
+    // Period 1 reverses at bar 1: the window i − 2 … i + 1 starts before bar 0.
+    const std::vector<BARRECORD> bars = {Ohlc(10, 20, 10, 15), Ohlc(10, 12, 1, 2), Ohlc(3, 5, 2, 4)};
+    std::vector<std::int32_t> s(3), d(3), up(3), down(3);
+    StopAndReverse(bars.data(), 3, 1, s.data(), d.data(), up.data(), down.data());
+    EXPECT_EQ(s, (std::vector<std::int32_t>{10, 10, 20}));
+    EXPECT_EQ(d, (std::vector<std::int32_t>{1, 0, 0}));
+    // A reversal on the last bar held has no next bar to write.
+    std::vector<std::int32_t> s2(2), d2(2), up2(2), down2(2);
+    StopAndReverse(bars.data(), 2, 1, s2.data(), d2.data(), up2.data(), down2.data());
+    EXPECT_EQ(d2, (std::vector<std::int32_t>{1, 0}));
+}
+
+TEST(SupportLevelsTest, LevelsFromThePeriodBeforeEachBar) {
+    const std::vector<BARRECORD> bars = {Ohlc(10, 12, 8, 10), Ohlc(11, 14, 10, 12), Ohlc(12, 13, 11, 12)};
+    std::vector<std::vector<std::int32_t>> lines(7, std::vector<std::int32_t>(3, -1));
+    std::int32_t* out[7];
+    for (int k = 0; k < 7; ++k) out[k] = lines[std::size_t(k)].data();
+    SupportLevels(bars.data(), 0, 3, 2, out);
+    // HH 14, LL 8, S = 10 + 12.
+    const std::int32_t expected[7] = {14, 17, 20, 8, 5, 2, 12};
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(lines[std::size_t(k)][0], 0) << k;
+        EXPECT_EQ(lines[std::size_t(k)][1], 0) << k;
+        EXPECT_EQ(lines[std::size_t(k)][2], expected[k]) << k;
+    }
+    CTechAnalysisMIKE mike;  // 25 bars: fewer than N + 1, all zeros
+    std::vector<BARRECORD> few(25, Ohlc(5, 6, 4, 5));
+    mike.ResizeLines(25);
+    mike.Compute(few.data(), 0, 25);
+    EXPECT_EQ(mike.lines[0], std::vector<std::int32_t>(25, 0));
+    EXPECT_EQ(mike.lines[6], std::vector<std::int32_t>(25, 0));
+}
+
+}  // namespace
