@@ -200,7 +200,10 @@ bool SameLongBar(int period, std::time_t quote, std::time_t bar) {
     }
 }
 
-std::int32_t Volume(std::int32_t v, int lot) { return v / lot; }
+std::int64_t Volume(std::int32_t v, int lot) { return v / lot; }
+
+// Bar volumes stay within what a bar record holds, whatever a push claims.
+std::int32_t BarVolume(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, 0, INT32_MAX)); }
 
 void StartBar(BARRECORD& b, int period, const PushedQuote& q) {
     if (period >= kDailyPeriod) {
@@ -246,7 +249,7 @@ MergeOutcome MergeQuote(std::vector<BARRECORD>& held, std::int32_t& lastVolume, 
             }
         }
         // Each cumulative volume is cut to lots on its own, so no remainder is lost between pushes.
-        const std::int32_t added = Volume(q.volume, lot) - Volume(lastVolume, lot);
+        const std::int64_t added = Volume(q.volume, lot) - Volume(lastVolume, lot);
         b.time = MakeBarTime(period, quoteTime);
         if (same) {
             b.close = q.last;
@@ -256,10 +259,10 @@ MergeOutcome MergeQuote(std::vector<BARRECORD>& held, std::int32_t& lastVolume, 
                 b.low = std::min(b.low, q.low);
                 b.high = std::max(b.high, q.high);
             }
-            if (lastVolume != 0) b.volume += added;
+            if (lastVolume != 0) b.volume = BarVolume(b.volume + added);
         } else {
             StartBar(b, period, q);
-            b.volume = period == kDailyPeriod ? Volume(q.volume, lot) : added;
+            b.volume = BarVolume(period == kDailyPeriod ? Volume(q.volume, lot) : added);
             b.extra = 0;
         }
     } else {
@@ -280,12 +283,12 @@ MergeOutcome MergeQuote(std::vector<BARRECORD>& held, std::int32_t& lastVolume, 
                 b.low = std::min(b.low, q.low);
                 b.high = std::max(b.high, q.high);
             }
-            if (lastVolume != 0) b.volume += q.volume - lastVolume;
+            if (lastVolume != 0) b.volume = BarVolume(std::int64_t(b.volume) + q.volume - lastVolume);
         } else {
             b.time = period <= 7 ? q.time - q.time % d : q.time;
             StartBar(b, period, q);
             b.extra = q.openInterest ? *q.openInterest : 0;
-            b.volume = period == kDailyPeriod ? q.volume : q.volume - lastVolume;
+            b.volume = BarVolume(period == kDailyPeriod ? std::int64_t(q.volume) : std::int64_t(q.volume) - lastVolume);
         }
     }
     lastVolume = q.volume;

@@ -309,3 +309,22 @@ TEST(BarMerge, FuturesDailyWeeklyMonthlyBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BarMerge, LyingVolumesStayWithinABarsRange) {
+    std::vector<BARRECORD> held = {{20261218, 100, 100, 100, 100, 2000000000, 0}};
+    std::int32_t lastVolume = -1073741825;
+    const StockMarket m = Market(20261218);
+    EXPECT_EQ(MergeQuote(held, lastVolume, 8, Quote(1, 100, 100, 100, 100, 1802201963), &m),
+              MergeOutcome::kReplaced);
+    EXPECT_EQ(held.back().volume, INT32_MAX);
+    PushedQuote q = Quote(0, 100, 100, 100, 100, -5);
+    lastVolume = 1;
+    std::vector<BARRECORD> futures = {{1800000000, 100, 100, 100, 100, 0, 0}};
+    q.time = 1800000000 + 10;
+    EXPECT_EQ(MergeQuote(futures, lastVolume, 1, q, nullptr), MergeOutcome::kReplaced);
+    EXPECT_EQ(futures.back().volume, 0);
+}
+
+}  // namespace
