@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
         std::string pendingUser;
         std::deque<std::vector<std::uint8_t>> held;
         std::int32_t newsSerialSent = -1;         // the newest title it has; -1: none pushed yet
+        // Bars already sent per page, pane, contract, period and series.
+        std::map<std::string, std::size_t> barCursors;
 
         // Replaces what the pane asked for before: everything of another page
         // there, and the same request type of the same page.

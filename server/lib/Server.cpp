@@ -73,6 +73,7 @@ Server::Server(const Options& options)
     RegisterQuoteHandlers(*this);
     RegisterNewsHandlers(*this);
     RegisterIntradayHandlers(*this);
+    RegisterBarHandlers(*this);
 }
 
 Server::~Server() {

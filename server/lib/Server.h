@@ -116,5 +116,7 @@ void RegisterQuoteHandlers(Server& server);
 void RegisterNewsHandlers(Server& server);
 // The intraday series (0x0401, 0x0402, 0x0403) and their pushes.
 void RegisterIntradayHandlers(Server& server);
+// The bar history of the K-line charts: daily, weekly and monthly words.
+void RegisterBarHandlers(Server& server);
 
 }  // namespace qs
