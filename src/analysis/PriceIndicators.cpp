@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/DrawIndicatorPane.h"
 #include "analysis/DrawSupportTable.h"
@@ -62,20 +63,27 @@ void ExponentialAverage(const BARRECORD* bars, int first, int end, int period, s
 void Bollinger(const BARRECORD* bars, int first, int end, int period, int width, std::int32_t* middle,
                std::int32_t* upper, std::int32_t* lower) {
     if (!bars || !middle || !upper || !lower || first < 0 || end <= first || period < 1 || width < 1) return;
+    // Running sums of the closes and their squares, exact in 128 bits, so a
+    // long range costs one pass: sum (C - MB)^2 = sum C^2 - 2 MB sum C + N MB^2.
+    __int128 sum = 0, squares = 0;
+    const int start = std::max(0, first - period + 1);
+    const auto add = [&](int j, int sign) {
+        const __int128 c = bars[j].close;
+        sum += sign * c;
+        squares += sign * c * c;
+    };
+    for (int j = start; j < first; ++j) add(j, 1);
     for (int a = first; a < end; ++a) {
+        add(a, 1);
+        if (a - period >= start) add(a - period, -1);
         if (a < period - 1) {
             middle[a] = upper[a] = lower[a] = kMissingBarValue;
             continue;
         }
-        std::int64_t sum = 0;
-        for (int j = a - period + 1; j <= a; ++j) sum += bars[j].close;
-        const std::int64_t mb = sum / period;
-        double variance = 0;
-        for (int j = a - period + 1; j <= a; ++j) {
-            const double d = double(bars[j].close - mb);
-            variance += d * d / period;
-        }
-        const std::int64_t band = std::int64_t(std::trunc(width * std::sqrt(variance)));
+        const std::int64_t mb = std::int64_t(sum / period);
+        const __int128 deviations = squares - 2 * __int128(mb) * sum + __int128(period) * mb * mb;
+        const double variance = double(deviations) / period;
+        const std::int64_t band = std::int64_t(std::trunc(width * std::sqrt(std::max(0.0, variance))));
         middle[a] = Saturate(mb);
         upper[a] = Saturate(mb + band);
         lower[a] = Saturate(mb - band);
@@ -178,23 +186,39 @@ void SupportLevels(const BARRECORD* bars, int first, int end, int period, std::i
     for (int k = 0; k < 7; ++k)
         if (!levels[k]) return;
     const std::int64_t n = period;
+    // The window is bars a - N .. a - 1: its highest high and lowest low by
+    // monotonic queues, its sum of typical prices as a running sum.
+    std::vector<int> highs, lows;
+    std::size_t highFront = 0, lowFront = 0;
+    std::int64_t s = 0;
+    const auto typical = [&](int j) { return (std::int64_t(bars[j].high) + bars[j].close + bars[j].low) / 3; };
+    const int start = std::max(0, first - period);
+    highs.reserve(std::size_t(end - start));
+    lows.reserve(std::size_t(end - start));
+    const auto push = [&](int j) {
+        while (highs.size() > highFront && bars[highs.back()].high <= bars[j].high) highs.pop_back();
+        highs.push_back(j);
+        while (lows.size() > lowFront && bars[lows.back()].low >= bars[j].low) lows.pop_back();
+        lows.push_back(j);
+        s += typical(j);
+    };
+    for (int j = start; j < std::max(start, first - 1); ++j) push(j);
     for (int a = first; a < end; ++a) {
+        if (a - 1 >= start && a - 1 >= first - 1 && a >= 1) push(a - 1);
+        if (a - period - 1 >= start) s -= typical(a - period - 1);
+        while (highFront < highs.size() && highs[highFront] < a - period) ++highFront;
+        while (lowFront < lows.size() && lows[lowFront] < a - period) ++lowFront;
         if (a < period) {
             for (int k = 0; k < 7; ++k) levels[k][a] = 0;
             continue;
         }
-        std::int64_t hh = INT32_MIN, ll = INT32_MAX, s = 0;
-        for (int j = a - period; j < a; ++j) {
-            hh = std::max<std::int64_t>(hh, bars[j].high);
-            ll = std::min<std::int64_t>(ll, bars[j].low);
-            s += (std::int64_t(bars[j].high) + bars[j].close + bars[j].low) / 3;
-        }
+        const std::int64_t hh = bars[highs[highFront]].high, ll = bars[lows[lowFront]].low;
         levels[0][a] = Saturate((2 * s - n * ll) / n);
         levels[1][a] = Saturate(((hh - ll) * n + s) / n);
-        levels[2][a] = Saturate(((2 * hh - ll) * n) / n);
+        levels[2][a] = Saturate(2 * hh - ll);  // (2 HH - LL) N / N, exact in 64 bits
         levels[3][a] = Saturate((2 * s - n * hh) / n);
         levels[4][a] = Saturate(((ll - hh) * n + s) / n);
-        levels[5][a] = Saturate(((2 * ll - hh) * n) / n);
+        levels[5][a] = Saturate(2 * ll - hh);
         levels[6][a] = bars[a].close;
     }
 }

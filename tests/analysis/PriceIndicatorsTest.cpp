@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "analysis/PriceIndicators.h"
@@ -125,6 +127,73 @@ TEST(SupportLevelsTest, LevelsFromThePeriodBeforeEachBar) {
     mike.Compute(few.data(), 0, 25);
     EXPECT_EQ(mike.lines[0], std::vector<std::int32_t>(25, 0));
     EXPECT_EQ(mike.lines[6], std::vector<std::int32_t>(25, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Rising and falling closes with wide ranges, so windows move their extremes.
+std::vector<BARRECORD> Zigzag(int n) {
+    std::vector<BARRECORD> out;
+    std::uint32_t x = 7;
+    for (int i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        const std::int32_t c = 1000 + std::int32_t(x >> 16) % 400;
+        out.push_back({0, c - 3, c + std::int32_t(x % 37), c - std::int32_t(x % 29), c, 10, 0});
+    }
+    return out;
+}
+
+// The same windows summed directly, as the definitions read.
+TEST(PriceWindows, RunningSumsAndQueuesMatchTheDirectWindows) {
+    const auto bars = Zigzag(300);
+    const int period = 25;
+    std::vector<std::vector<std::int32_t>> lines(7, std::vector<std::int32_t>(300));
+    std::int32_t* out[7];
+    for (int k = 0; k < 7; ++k) out[k] = lines[std::size_t(k)].data();
+    SupportLevels(bars.data(), 0, 300, period, out);
+    std::vector<std::int32_t> mb(300), up(300), down(300);
+    Bollinger(bars.data(), 0, 300, 20, 2, mb.data(), up.data(), down.data());
+    for (int a = 30; a < 300; a += 17) {
+        std::int64_t hh = INT32_MIN, ll = INT32_MAX, s = 0;
+        for (int j = a - period; j < a; ++j) {
+            hh = std::max<std::int64_t>(hh, bars[std::size_t(j)].high);
+            ll = std::min<std::int64_t>(ll, bars[std::size_t(j)].low);
+            s += (std::int64_t(bars[std::size_t(j)].high) + bars[std::size_t(j)].close + bars[std::size_t(j)].low) / 3;
+        }
+        EXPECT_EQ(lines[0][std::size_t(a)], (2 * s - period * ll) / period) << a;
+        EXPECT_EQ(lines[2][std::size_t(a)], 2 * hh - ll) << a;
+        EXPECT_EQ(lines[5][std::size_t(a)], 2 * ll - hh) << a;
+        std::int64_t sum = 0;
+        for (int j = a - 19; j <= a; ++j) sum += bars[std::size_t(j)].close;
+        const std::int64_t m = sum / 20;
+        double variance = 0;
+        for (int j = a - 19; j <= a; ++j) variance += double(bars[std::size_t(j)].close - m) * double(bars[std::size_t(j)].close - m) / 20;
+        EXPECT_EQ(mb[std::size_t(a)], m) << a;
+        EXPECT_EQ(up[std::size_t(a)], m + std::int64_t(std::trunc(2 * std::sqrt(variance)))) << a;
+    }
+}
+
+// Computing a tail from a later first bar gives what one pass gives.
+TEST(PriceWindows, IncrementalComputationMatchesOnePass) {
+    const auto bars = Zigzag(120);
+    const auto check = [&](auto make) {
+        auto whole = make();
+        auto parts = make();
+        whole.ResizeLines(120);
+        parts.ResizeLines(120);
+        whole.Compute(bars.data(), 0, 120);
+        parts.Compute(bars.data(), 0, 70);
+        parts.Compute(bars.data(), 70, 120);
+        for (std::size_t k = 0; k < whole.lines.size(); ++k) EXPECT_EQ(whole.lines[k], parts.lines[k]) << whole.name << k;
+    };
+    check([] { return CTechAnalysisKLine(); });
+    check([] { return CTechAnalysisVolume(); });
+    check([] { return CTechAnalysisEXPMA(); });
+    check([] { return CTechAnalysisBOLL(); });
+    check([] { return CTechAnalysisSAR(); });
+    check([] { return CTechAnalysisMIKE(); });
 }
 
 }  // namespace
