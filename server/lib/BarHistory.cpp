@@ -229,6 +229,28 @@ void AnswerBars(Server& server, Connection& connection, const REQUESTHEAD& head,
     sent += end - begin;
     const std::vector<BARRECORD> slice(all.begin() + std::ptrdiff_t(begin), all.begin() + std::ptrdiff_t(end));
     server.Reply(connection, BarReply(head, contract, slice, universe, prices, server.History(), server.GetClock().Now()));
+    if (contract >= prices.Size()) return;
+    // Every bar request makes the page's bar subscription: its last bar moves with the quote.
+    Connection::Subscription subscription;
+    subscription.head = head;
+    subscription.contracts = {contract};
+    subscription.sent = {prices.At(contract).version};
+    subscription.nextPushMs = server.GetClock().NowMs() + kPushIntervalMs;
+    connection.GetSession().Subscribe(std::move(subscription));
+}
+
+void PushBars(Server& server, Connection& connection, std::int64_t nowMs) {
+    for (auto& subscription : connection.GetSession().subscriptions) {
+        if (BarWordPeriod(subscription.head.type) == 0 || nowMs < subscription.nextPushMs) continue;
+        if (subscription.contracts.size() != 1 || subscription.sent.size() != 1) continue;
+        const std::size_t contract = subscription.contracts[0];
+        if (contract >= server.Prices().Size()) continue;
+        subscription.nextPushMs = nowMs + kPushIntervalMs;
+        const std::uint32_t version = server.Prices().At(contract).version;
+        if (version == subscription.sent[0]) continue;
+        subscription.sent[0] = version;
+        server.Reply(connection, IntradayPush(subscription.head, contract, server.GetUniverse(), server.Prices()));
+    }
 }
 
 }  // namespace
@@ -243,6 +265,7 @@ void RegisterBarHandlers(Server& server) {
             server.Register(w, handler);
             server.Register(std::uint16_t(w | 0x8000), handler);
         }
+    server.AddPusher(PushBars);
 }
 
 }  // namespace qs

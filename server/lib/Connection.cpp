@@ -18,10 +18,12 @@ const std::vector<std::uint8_t> kGarbage = {0x00, 0x55, 0xAA, 0x13, 0xFE};
 
 namespace {
 
-// The three intraday series requests of one page are one subscription.
+// The three intraday series requests of one page are one subscription, and
+// so are all bar requests (0x09xx, 0x89xx) of one page: the last one holds.
 bool SameSubscription(std::uint16_t a, std::uint16_t b) {
     const auto intraday = [](std::uint16_t t) { return t >= 0x0401 && t <= 0x0403; };
-    return a == b || (intraday(a) && intraday(b));
+    const auto bars = [](std::uint16_t t) { return (t & 0x7F00) == 0x0900; };
+    return a == b || (intraday(a) && intraday(b)) || (bars(a) && bars(b));
 }
 
 }  // namespace

@@ -191,6 +191,14 @@ TEST_F(BarServerTest, FuturesFirstReplyCarriesQuoteMinutesAndSecondsBars) {
     EXPECT_EQ(*in.I32(252), *in.I32(bars + 9 * 28 + 20)) << "day volume at 252";
     EXPECT_EQ(*in.I16(308), *in.I16(220 + 88)) << "the lot ends the quote block";
     EXPECT_GT(*in.I32(38 + 10 * 18 + 2), 0) << "the newest of eleven deals";
+    // The request is the page's bar subscription: the quote is pushed as it trades.
+    server->GetClock().Advance(61);
+    const auto push = Next(*client, 0x8500);
+    ASSERT_TRUE(push);
+    const ByteReader p(*push);
+    EXPECT_EQ(*p.U16(2), 21);
+    EXPECT_EQ(*p.I16(36), 0);
+    EXPECT_GT(*p.I32(36 + 36), *in.I32(256) - 1) << "the trade time in amount";
 }
 
 }  // namespace
