@@ -161,7 +161,7 @@ Payload BarReply(const REQUESTHEAD& request, std::size_t contract, const std::ve
     // last deals from 38 over its first 16 bytes (which the side tables do not
     // read), the inner and outer volumes at 280 and 304, the day's minute
     // records from 314, then the bars.
-    const int minutes = c ? IntradayPoints(c->market, now) : 0;
+    const int minutes = c ? IntradayPoints(history, c->market, now) : 0;
     const auto records = c ? history.Minutes(contract, minutes) : std::vector<MarketHistory::Minute>{};
     std::vector<std::uint8_t> fixed(314, 0);
     const REPLYHEAD replyHead = EchoHead(request.type, request);

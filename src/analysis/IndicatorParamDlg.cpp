@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "analysis/IndicatorParams.h"
+#include "analysis/TechAnalysisObj.h"
 #include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
 #include "resource/IndicatorDialogTemplates.h"
@@ -114,7 +114,7 @@ CIndicatorParamDlg::CIndicatorParamDlg(const Shape& shape, const std::string& se
       help_(HelpFor(shape.templateId)) {
     RegisterIndicatorDialogTemplates();
     minimums_.resize(values_.size(), 1);
-    indicators::LoadIndicatorParams(section_, key_, values_.data(), int(values_.size()));
+    LoadIndicatorParams(section_, key_, values_.data(), int(values_.size()));
     if (!help_.empty()) MapNotify(IDC_PARAM_HELP, BN_CLICKED, [this] { AfxMessageBox(help_, MB_OK); });
 }
 
@@ -132,7 +132,7 @@ void CIndicatorParamDlg::OnOK() {
 }
 
 void CIndicatorParamDlg::Store() {
-    indicators::SaveIndicatorParams(section_, key_, values_.data(), std::min(storedCount_, int(values_.size())));
+    SaveIndicatorParams(section_, key_, values_.data(), std::min(storedCount_, int(values_.size())));
 }
 
 CMACDParamDlg::CMACDParamDlg(const std::string& s, const std::string& k, Wnd* p)
@@ -183,7 +183,7 @@ CKLineMAParamDlg::CKLineMAParamDlg(const std::string& s, const std::string& k, W
     // A stored list of no values is a choice of no averages; only nothing
     // stored at all gives the three of the price pane's defaults.
     std::vector<int> stored;
-    count_ = indicators::ReadIndicatorList(section_, key_, stored) ? std::min<int>(int(stored.size()), 5) : 3;
+    count_ = ReadIndicatorList(section_, key_, stored) ? std::min<int>(int(stored.size()), 5) : 3;
     MapNotify(IDC_PARAM_MA_COUNT, EN_CHANGE, [this] { OnCountChanged(); });
 }
 
@@ -216,7 +216,7 @@ void CKLineMAParamDlg::ShowValueEdits() {
 
 void CKLineMAParamDlg::Store() {
     if (count_ == 0) WriteProfileString(section_, key_, std::string(";"));
-    else indicators::SaveIndicatorParams(section_, key_, values_.data(), count_);
+    else SaveIndicatorParams(section_, key_, values_.data(), count_);
 }
 
 std::unique_ptr<CIndicatorParamDlg> CreateIndicatorParamDlg(const std::string& name, const std::string& key, Wnd* parent) {

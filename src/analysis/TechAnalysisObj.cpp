@@ -217,17 +217,6 @@ const char* const kIndicatorClassNames[23] = {
     "CTechAnalysisTICK", "CTechAnalysisCOMP",
 };
 
-const char* const kIndicatorNames[21] = {
-    "",    "MACD", "DMI", "DMA", "EXPMA", "TRIX", "BRAR", "CR",  "VR",   "OBV", "ASI",
-    "EMV", "WVAD", "RSI", "W%R", "SAR",   "KDJ",  "CCI",  "ROC", "MIKE", "BOLL",
-};
-
-int GetIndicatorIndex(std::string_view indicatorName) {
-    for (int i = 1; i <= kIndicatorCount; ++i)
-        if (EqualsNoCase(indicatorName, kIndicatorNames[i])) return i;
-    return -1;
-}
-
 namespace {
 
 CTechAnalysisObj* CreateFromClass(const char* className) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/BarRecord.h"
+#include "analysis/IndicatorNames.h"
 #include "platform/Object.h"
 #include "platform/Types.h"
 
@@ -104,12 +105,8 @@ bool ReadIndicatorList(const std::string& section, const std::string& key, std::
 // the tick series, 22 the ratio/spread series; the classes come from one
 // table of runtime-class names, so an indicator exists once its class is
 // registered. Every created object belongs to the caller.
-inline constexpr int kIndicatorCount = 20;
 // The class names by factory index (index 0 unused).
 extern const char* const kIndicatorClassNames[23];
-// The display names by factory index 1..20.
-extern const char* const kIndicatorNames[21];
-int GetIndicatorIndex(std::string_view name);
 CTechAnalysisObj* CreateIndicator(int index, std::uint8_t flags);
 CTechAnalysisObj* CreateIndicatorByName(std::string_view name, std::uint8_t flags);
 CTechAnalysisObj* CreateNextIndicator(int index);

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "analysis/IndicatorParamDlg.h"
-#include "analysis/IndicatorParams.h"
+#include "analysis/TechAnalysisObj.h"
 #include "platform/Automation.h"
 #include "platform/DataExchange.h"
 #include "platform/Files.h"
@@ -251,7 +251,7 @@ TEST_F(IndicatorParamDlgTest, KLineCountZeroIsStoredAndKept) {
     EXPECT_EQ(none.DoModal(), IDOK);
     EXPECT_EQ(Stored("KLINE", "5分钟"), ";");
     std::vector<std::int32_t> values = {1};
-    EXPECT_TRUE(indicators::ReadIndicatorList("KLINE", "5分钟", values));
+    EXPECT_TRUE(ReadIndicatorList("KLINE", "5分钟", values));
     EXPECT_TRUE(values.empty());
 
     CKLineMAParamDlg again("KLINE", "5分钟");
@@ -313,12 +313,12 @@ TEST_F(IndicatorParamDlgTest, StoredListsLoadOverDefaultsUpToTheirCount) {
                           Case{"x;-5;", {0, -5, 3}, 2}}) {
         WriteProfileString("MACD", "日线", c.stored);
         int values[3] = {1, 2, 3};
-        EXPECT_EQ(indicators::LoadIndicatorParams("MACD", "日线", values, 3), c.count) << c.stored;
+        EXPECT_EQ(LoadIndicatorParams("MACD", "日线", values, 3), c.count) << c.stored;
         EXPECT_EQ(std::vector<int>(values, values + 3), c.expected) << c.stored;
     }
     int values[2] = {4, 5};
-    EXPECT_EQ(indicators::LoadIndicatorParams("MACD", "月线", values, 2), 0);
-    indicators::SaveIndicatorParams("MACD", "月线", values, 2);
+    EXPECT_EQ(LoadIndicatorParams("MACD", "月线", values, 2), 0);
+    SaveIndicatorParams("MACD", "月线", values, 2);
     EXPECT_EQ(Stored("MACD", "月线"), "4;5;");
 }
 
