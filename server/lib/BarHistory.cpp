@@ -240,17 +240,7 @@ void AnswerBars(Server& server, Connection& connection, const REQUESTHEAD& head,
 }
 
 void PushBars(Server& server, Connection& connection, std::int64_t nowMs) {
-    for (auto& subscription : connection.GetSession().subscriptions) {
-        if (BarWordPeriod(subscription.head.type) == 0 || nowMs < subscription.nextPushMs) continue;
-        if (subscription.contracts.size() != 1 || subscription.sent.size() != 1) continue;
-        const std::size_t contract = subscription.contracts[0];
-        if (contract >= server.Prices().Size()) continue;
-        subscription.nextPushMs = nowMs + kPushIntervalMs;
-        const std::uint32_t version = server.Prices().At(contract).version;
-        if (version == subscription.sent[0]) continue;
-        subscription.sent[0] = version;
-        server.Reply(connection, IntradayPush(subscription.head, contract, server.GetUniverse(), server.Prices()));
-    }
+    PushContractQuotes(server, connection, nowMs, [](std::uint16_t type) { return BarWordPeriod(type) != 0; });
 }
 
 }  // namespace

@@ -52,9 +52,15 @@ void AnswerIntradayRequest(Server& server, Connection& connection, const REQUEST
 namespace {
 
 void PushIntraday(Server& server, Connection& connection, std::int64_t nowMs) {
+    PushContractQuotes(server, connection, nowMs,
+                       [](std::uint16_t type) { return type >= kMinuteSeries && type <= kMinuteBuySellSeries; });
+}
+
+}  // namespace
+
+void PushContractQuotes(Server& server, Connection& connection, std::int64_t nowMs, bool (*wanted)(std::uint16_t type)) {
     for (auto& subscription : connection.GetSession().subscriptions) {
-        const std::uint16_t type = subscription.head.type;
-        if (type < kMinuteSeries || type > kMinuteBuySellSeries || nowMs < subscription.nextPushMs) continue;
+        if (!wanted(subscription.head.type) || nowMs < subscription.nextPushMs) continue;
         if (subscription.contracts.size() != 1 || subscription.sent.size() != 1) continue;
         const std::size_t contract = subscription.contracts[0];
         if (contract >= server.Prices().Size()) continue;
@@ -65,8 +71,6 @@ void PushIntraday(Server& server, Connection& connection, std::int64_t nowMs) {
         server.Reply(connection, IntradayPush(subscription.head, contract, server.GetUniverse(), server.Prices()));
     }
 }
-
-}  // namespace
 
 int IntradayPoints(const MarketHistory& history, std::uint8_t market, std::time_t now) {
     return std::min(history.AxisMinute(market, now) + 1, history.AxisPoints(market));

@@ -54,4 +54,9 @@ void AnswerIntradayRequest(Server& server, Connection& connection, const REQUEST
 Payload IntradayPush(const REQUESTHEAD& subscription, std::size_t contract, const Universe& universe,
                      const PriceModel& prices);
 
+// Pushes the live quote of each one-contract subscription whose request type
+// `wanted` takes, at most every push interval and only when the quote
+// changed (the intraday pages' and the bar charts' pushes).
+void PushContractQuotes(Server& server, Connection& connection, std::int64_t nowMs, bool (*wanted)(std::uint16_t type));
+
 }  // namespace qs
