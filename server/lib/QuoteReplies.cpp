@@ -60,6 +60,21 @@ Payload WithCount(const REPLYHEAD& head, std::size_t count, const void* records,
 
 }  // namespace
 
+// The minute index within the contract's trading day (0 = first minute).
+std::int16_t MinuteIndex(const Sessions& s, std::time_t when) {
+    if (when == 0) return 0;
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    const int m = tm.tm_hour * 60 + tm.tm_min;
+    int index = 0;
+    if (m < s.start1) index = 0;
+    else if (m < s.end1) index = m - s.start1;
+    else if (m < s.start2) index = s.end1 - s.start1;
+    else if (m < s.end2) index = (s.end1 - s.start1) + (m - s.start2);
+    else index = s.TradingMinutes();
+    return static_cast<std::int16_t>(index);
+}
+
 ContractKeys::ContractKeys(const Universe& universe) {
     const auto& contracts = universe.Contracts();
     for (std::size_t i = 0; i < contracts.size(); ++i) {

@@ -49,6 +49,10 @@ private:
 std::vector<std::size_t> ResolveQuoteKeys(const ByteReader& request, bool indexForm, const Universe& universe,
                                           const ContractKeys& keys);
 
+// The minute index of a time on a board's sessions (0 = first minute), as
+// pushes carry it.
+std::int16_t MinuteIndex(const Sessions& sessions, std::time_t when);
+
 QUOTEDATA MakeQuoteData(std::size_t contract, std::int16_t row, const Universe& universe, const PriceModel& prices);
 QHQUOTEDATA MakeFuturesQuoteData(std::size_t contract, const Universe& universe, const PriceModel& prices);
 QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, const Universe& universe,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "RankingReplies.h"
 #include "session/ByteWriter.h"
 
 namespace qs {
@@ -84,7 +85,12 @@ Payload InitialDataReply(const REQUESTHEAD& request, const Universe& universe, s
     out.Record(MarketInfo(universe, Universe::kShanghai, date, 0));
     for (std::uint8_t group : {Universe::kShenzhen, Universe::kShanghai}) {
         const std::size_t first = universe.GroupFirst(group);
-        for (std::size_t i = 0; i < universe.GroupSize(group); ++i) out.Record(universe.MarketCodeRecord(first + i));
+        for (std::size_t i = 0; i < universe.GroupSize(group); ++i) {
+            MARKETCODERECORD record = universe.MarketCodeRecord(first + i);
+            // In the unit of the quotes' volume, so a contract at its usual pace has a volume ratio near 1.
+            record.averageVolume = UsualDayVolume(universe.Contracts()[first + i]);
+            out.Record(record);
+        }
     }
     return out.Take();
 }

@@ -74,6 +74,7 @@ Server::Server(const Options& options)
     RegisterNewsHandlers(*this);
     RegisterIntradayHandlers(*this);
     RegisterBarHandlers(*this);
+    RegisterRankingHandlers(*this);
 }
 
 Server::~Server() {

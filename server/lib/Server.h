@@ -118,5 +118,7 @@ void RegisterNewsHandlers(Server& server);
 void RegisterIntradayHandlers(Server& server);
 // The bar history of the K-line charts: daily, weekly and monthly words.
 void RegisterBarHandlers(Server& server);
+// The rankings of the stock boards (0x0801..0x0809, 0x080A) and their pushes.
+void RegisterRankingHandlers(Server& server);
 
 }  // namespace qs
