@@ -94,22 +94,20 @@ void CBigDealTable::OnData(ReplyBytes reply, CBasePageView* page) {
 
 void CBigDealTable::SetMinute(int row, int minute, std::int32_t value, std::int32_t amount, std::int32_t volume,
                               std::int16_t rising, std::int16_t falling, const Format& f) {
-    Dc* dc = DealMeasuringContext(*this, measure_);
     const std::int64_t change = value ? std::int64_t(value) - f.reference : 0;
-    SetCellText(0, row, times.Label(minute), dc);
-    SetCellText(1, row, FormatPrice(value, f.reference, f.divisor, f.decimals), dc);
-    SetCellText(2, row, FormatPrice(Clamp32(change), 0, f.divisor, f.decimals), dc);
-    SetCellText(3, row, FormatPrice(value && f.reference ? Clamp32(change * 100) : 0, 0, f.reference, f.decimals), dc);
-    SetCellText(4, row, FormatPrice(rising, 0, 1, 0), dc);
-    SetCellText(5, row, FormatPrice(falling, 0, 1, 0), dc);
-    SetCellText(6, row, FormatPrice(amount, 0, 10000, f.decimals), dc);
-    SetCellText(8, row, FormatPrice(volume, 0, 100, 0), dc);
+    writer_.Set(*this, 0, row, times.Label(minute));
+    writer_.Set(*this, 1, row, FormatPrice(value, f.reference, f.divisor, f.decimals));
+    writer_.Set(*this, 2, row, FormatPrice(Clamp32(change), 0, f.divisor, f.decimals));
+    writer_.Set(*this, 3, row, FormatPrice(value && f.reference ? Clamp32(change * 100) : 0, 0, f.reference, f.decimals));
+    writer_.Set(*this, 4, row, FormatPrice(rising, 0, 1, 0));
+    writer_.Set(*this, 5, row, FormatPrice(falling, 0, 1, 0));
+    writer_.Set(*this, 6, row, FormatPrice(amount, 0, 10000, f.decimals));
+    writer_.Set(*this, 8, row, FormatPrice(volume, 0, 100, 0));
 }
 
 void CBigDealTable::SetRowFlows(int row, std::int32_t amount, std::int32_t volume, const Format& f) {
-    Dc* dc = DealMeasuringContext(*this, measure_);
-    SetCellText(7, row, FormatPrice(amount, 0, 10000, f.decimals), dc);
-    SetCellText(9, row, FormatPrice(volume, 0, 100, 0), dc);
+    writer_.Set(*this, 7, row, FormatPrice(amount, 0, 10000, f.decimals));
+    writer_.Set(*this, 9, row, FormatPrice(volume, 0, 100, 0));
     rowAmount = amount;
     rowVolume = volume;
     lastRow = row;

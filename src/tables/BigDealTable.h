@@ -55,5 +55,5 @@ private:
                    std::int16_t rising, std::int16_t falling, const Format& f);
     void SetRowFlows(int row, std::int32_t amount, std::int32_t volume, const Format& f);
 
-    std::unique_ptr<platform::Dc> measure_;
+    DealCellWriter writer_;
 };

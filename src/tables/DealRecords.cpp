@@ -142,10 +142,22 @@ void SetupDealTable(CDrawTable& table, std::span<const DealColumn> columns, int 
     table.Setup(setup);
 }
 
-Dc* DealMeasuringContext(CDrawTable& table, std::unique_ptr<Dc>& holder) {
-    if (!holder) holder = std::make_unique<RecordingDc>(1, 1);
-    if (table.font && holder->GetCurrentFont() != table.font) holder->SelectObject(table.font);
-    return holder.get();
+DealCellWriter::DealCellWriter() = default;
+
+DealCellWriter::~DealCellWriter() = default;
+
+void DealCellWriter::Set(CDrawTable& table, int column, int row, const std::string& text) {
+    const int index = table.CellIndex(column, row);
+    if (index < 0 || column < 0) return;
+    if (std::size_t(column) >= longest_.size()) longest_.resize(std::size_t(column) + 1, 0);
+    if (text.size() <= longest_[std::size_t(column)] && std::size_t(index) < table.cells.size()) {
+        table.cells[std::size_t(index)] = text;
+        return;
+    }
+    if (!dc_) dc_ = std::make_unique<RecordingDc>(1, 1);
+    if (table.font && dc_->GetCurrentFont() != table.font) dc_->SelectObject(table.font);
+    table.SetCellText(column, row, text, dc_.get());
+    longest_[std::size_t(column)] = text.size();
 }
 
 void EnsureRows(CDrawTable& table, int rows) {

@@ -83,8 +83,20 @@ class CDrawTable;
 // Columns with dotted heading pens, one row heading, the table font and
 // grid; rows per page follow the table's height.
 void SetupDealTable(CDrawTable& table, std::span<const DealColumn> columns, int groups, CBasePageView* page);
-// A context with the table's font for measuring cell texts, made once per table.
-platform::Dc* DealMeasuringContext(CDrawTable& table, std::unique_ptr<platform::Dc>& holder);
+// Sets the cells of a deal table. A day's list is tens of thousands of
+// rows, and measuring every text would cost more than everything else the
+// fill does; the figures of the table fonts are all one width, so a text no
+// longer than one measured before in its column needs no room of its own.
+class DealCellWriter {
+public:
+    DealCellWriter();
+    ~DealCellWriter();
+    void Set(CDrawTable& table, int column, int row, const std::string& text);
+
+private:
+    std::unique_ptr<platform::Dc> dc_;
+    std::vector<std::size_t> longest_;  // per column: the longest text measured
+};
 // Cells for at least `rows` rows.
 void EnsureRows(CDrawTable& table, int rows);
 // The table's page: rows per group times groups.

@@ -77,11 +77,10 @@ void CDrawFenPriceTable::Show(CBasePageView* page) {
     const int n = int(distribution.size());
     EnsureRows(*this, n);
     filledRows = n;
-    Dc* dc = DealMeasuringContext(*this, measure_);
     for (int i = 0; i < n; ++i) {
         const PriceVolume& row = distribution[std::size_t(i)];
-        SetCellText(0, i, FormatPrice(row.price, reference, divisor, decimals), dc);
-        SetCellText(1, i, FormatPrice(row.volume, 0, 100, 0), dc);
+        writer_.Set(*this, 0, i, FormatPrice(row.price, reference, divisor, decimals));
+        writer_.Set(*this, 1, i, FormatPrice(row.volume, 0, 100, 0));
     }
     ShowLastPage(*this, page);
 }

@@ -43,5 +43,5 @@ public:
 private:
     void Show(CBasePageView* page);
 
-    std::unique_ptr<platform::Dc> measure_;
+    DealCellWriter writer_;
 };

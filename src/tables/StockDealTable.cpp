@@ -59,16 +59,15 @@ void CStockDealTable::OnData(ReplyBytes reply, CBasePageView* page) {
 
 void CStockDealTable::SetTrade(int row, int minute, std::int32_t price, std::int32_t volume, std::int32_t bid,
                                std::int32_t ask, const Format& f) {
-    Dc* dc = DealMeasuringContext(*this, measure_);
-    SetCellText(0, row, times.Label(minute), dc);
-    SetCellText(1, row, FormatPrice(price, f.reference, f.divisor, f.decimals), dc);
-    SetCellText(2, row, FormatPrice(Difference(price, f.reference), 0, f.divisor, f.decimals), dc);
-    SetCellText(3, row, FormatPrice(bid, f.reference, f.divisor, f.decimals), dc);
-    SetCellText(4, row, FormatPrice(ask, f.reference, f.divisor, f.decimals), dc);
+    writer_.Set(*this, 0, row, times.Label(minute));
+    writer_.Set(*this, 1, row, FormatPrice(price, f.reference, f.divisor, f.decimals));
+    writer_.Set(*this, 2, row, FormatPrice(Difference(price, f.reference), 0, f.divisor, f.decimals));
+    writer_.Set(*this, 3, row, FormatPrice(bid, f.reference, f.divisor, f.decimals));
+    writer_.Set(*this, 4, row, FormatPrice(ask, f.reference, f.divisor, f.decimals));
     // The side goes into the sign character, which colours the cell.
     std::string hands = FormatPrice(Difference(volume, lastVolume), 0, 100, 0);
     if (!hands.empty()) hands[0] = price == bid ? '-' : price == ask ? '+' : ' ';
-    SetCellText(5, row, hands, dc);
+    writer_.Set(*this, 5, row, hands);
     lastVolume = volume;
 }
 

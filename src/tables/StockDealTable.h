@@ -41,5 +41,5 @@ private:
     void SetTrade(int row, int minute, std::int32_t price, std::int32_t volume, std::int32_t bid, std::int32_t ask,
                   const Format& format);
 
-    std::unique_ptr<platform::Dc> measure_;
+    DealCellWriter writer_;
 };

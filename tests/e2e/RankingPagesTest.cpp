@@ -10,6 +10,7 @@
 #include "QuoteReplies.h"
 #include "RankingReplies.h"
 #include "draw/PriceFormat.h"
+#include "platform/RecordingDc.h"
 #include "session/ByteWriter.h"
 #include "support/Keys.h"
 #include "tables/RankListTable.h"
@@ -417,6 +418,61 @@ TEST_F(RankingPagesTest, AFiveMinutePushOfTheSamePriceKeepsTheChangeAndStrayRows
     const Bytes shortReply = ReplyHead(0x080A, page->LastRequest());
     Deliver(page, shortReply);
     EXPECT_EQ(five.filledRows, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RankingPagesTest, TheListAsksAgainOnEveryFifteenthTickAndGoingBackRestoresItsFirstRow) {
+    CSpecialReportPageView* page = ShowList(0x140, 0x11);
+    ASSERT_TRUE(page);
+    PressKey(page->Widget(), Qt::Key_PageDown);
+    const int first = page->firstRow;
+    ASSERT_GT(first, 0);
+    const std::uint16_t before = page->LastRequest();
+    for (int i = 0; i < 15; ++i) page->SendMessage(platform::WM_TIMER, CSpecialReportPageView::kRankingTimer, 0);
+    EXPECT_EQ(page->LastRequest(), before) << "a page out of sight asks nothing";
+    frame->ShowWindow(platform::SW_SHOW);
+    ASSERT_TRUE(page->IsWindowVisible());
+    for (int i = 0; i < 14; ++i) page->SendMessage(platform::WM_TIMER, CSpecialReportPageView::kRankingTimer, 0);
+    EXPECT_EQ(page->LastRequest(), before) << "fourteen ticks ask nothing";
+    page->SendMessage(platform::WM_TIMER, CSpecialReportPageView::kRankingTimer, 0);
+    ASSERT_NE(page->LastRequest(), before);
+    EXPECT_EQ(ByteReader(RequestFor(page->LastRequest())).U16(13), first);
+    // Another page in the pane, then back: the ranking opens where it was.
+    PAGEPARAM other = Ranking(330, 0x11);
+    ASSERT_TRUE(frame->ShowPage(&other));
+    frame->GoBack();
+    auto* back = dynamic_cast<CSpecialReportPageView*>(frame->GetActiveView());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->firstRow, first);
+    EXPECT_EQ(ByteReader(RequestFor(back->LastRequest())).U16(13), first);
+}
+
+TEST_F(RankingPagesTest, TheNineTablesLieUnderTheirCaptionStripsAndRefreshOnTheirTimer) {
+    auto* page = Show<CSpecialReportPageView11>(Ranking(330, 0x21));
+    ASSERT_TRUE(page);
+    page->LayoutPage();
+    for (int k = 0; k < 9; ++k) {
+        const platform::Rect cell = page->GetCellRect(k % 3, k / 3);
+        const platform::Rect strip = page->captionRects[std::size_t(k)];
+        EXPECT_EQ(strip.top, cell.top);
+        EXPECT_EQ(strip.Height(), std::min(20, cell.Height()));
+        EXPECT_EQ(page->tables[std::size_t(k)]->position.top, strip.bottom);
+    }
+    platform::RecordingDc dc(800, 600);
+    page->DrawContents(&dc);
+    const auto texts = dc.Texts();
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), CSpecialReportPageView11::CaptionOf(k)), texts.end()) << k;
+    const std::uint16_t before = page->LastRequest();
+    page->SendMessage(platform::WM_TIMER, CSpecialReportPageView11::kRefreshTimer, 0);
+    EXPECT_EQ(page->LastRequest(), before) << "a page out of sight asks nothing";
+    frame->ShowWindow(platform::SW_SHOW);
+    page->SendMessage(platform::WM_TIMER, CSpecialReportPageView11::kRefreshTimer, 0);
+    EXPECT_NE(page->LastRequest(), before);
+    EXPECT_EQ(ByteReader(RequestFor(page->LastRequest())).U16(0), qs::kTopSix);
 }
 
 }  // namespace
