@@ -37,19 +37,6 @@ std::optional<std::vector<T>> ReadCounted(std::span<const std::uint8_t> reply) {
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
 
-std::time_t OnDate(std::int32_t yyyymmdd, int minutes) {
-    std::tm tm{};
-    tm.tm_year = yyyymmdd / 10000 - 1900;
-    tm.tm_mon = yyyymmdd / 100 % 100 - 1;
-    tm.tm_mday = yyyymmdd % 100;
-    tm.tm_hour = minutes / 60;
-    tm.tm_min = minutes % 60;
-    tm.tm_isdst = -1;
-    // A block without a date still labels the minutes by their clock.
-    if (yyyymmdd <= 0) tm.tm_year = 70, tm.tm_mon = 0, tm.tm_mday = 1;
-    return std::mktime(&tm);
-}
-
 }  // namespace
 
 std::optional<std::vector<TICKRECORD>> ReadDealReply(std::span<const std::uint8_t> reply) {
@@ -71,19 +58,18 @@ DealSessionTimes DealSessionTimes::For(const CMainFrame* frame, std::uint8_t mar
     const std::size_t board = (market & 0x0F) < kBoardCount ? (market & 0x0F) : 0;
     const BOARDINFO b = GetBoard(info, board);
     times.firstLength = std::int16_t(b.session1End - b.session1Start);
-    times.firstStart = OnDate(info.tradeDate, b.session1Start);
-    times.secondStart = OnDate(info.tradeDate, b.session2Start + 1);
+    times.firstStart = b.session1Start;
+    times.secondStart = b.session2Start + 1;
     times.tradingMinutes = b.tradingMinutes;
     return times;
 }
 
 std::string DealSessionTimes::Label(int minute) const {
-    const std::time_t t = minute <= firstLength ? firstStart + std::time_t(minute) * 60
-                                                : secondStart + std::time_t(minute - firstLength - 1) * 60;
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    constexpr int kDay = 24 * 60;
+    const int clock = minute <= firstLength ? firstStart + minute : secondStart + (minute - firstLength - 1);
+    const int t = (clock % kDay + kDay) % kDay;
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", tm.tm_hour, tm.tm_min);
+    std::snprintf(text, sizeof text, "%02d:%02d", t / 60, t % 60);
     return text;
 }
 

@@ -5,7 +5,6 @@
 // request they send.
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,13 +47,14 @@ std::int16_t PushedFalling(const QUOTEPUSH& entry);
 // The clock of the trading day's minute indexes for one market, from the
 // board of its market block.
 struct DealSessionTimes {
-    int firstLength = 0;           // minutes of the first session
-    std::time_t firstStart = 0;    // the first session's start on the trade date
-    std::time_t secondStart = 0;   // the second session's start plus one minute
-    int tradingMinutes = 0;        // the last minute index of the day
+    int firstLength = 0;     // minutes of the first session
+    int firstStart = 0;      // the first session's start, minutes after midnight of the trade date
+    int secondStart = 0;     // the second session's start plus one minute
+    int tradingMinutes = 0;  // the last minute index of the day
 
     static DealSessionTimes For(const CMainFrame* frame, std::uint8_t market);
-    // "hh:mm" of minute index m.
+    // "hh:mm" of minute index m; a day of tens of thousands of deals is
+    // labelled by arithmetic on the clock, not by a time conversion per row.
     std::string Label(int minute) const;
 };
 
