@@ -75,6 +75,7 @@ Server::Server(const Options& options)
     RegisterIntradayHandlers(*this);
     RegisterBarHandlers(*this);
     RegisterRankingHandlers(*this);
+    RegisterDealHandlers(*this);
 }
 
 Server::~Server() {

@@ -120,5 +120,7 @@ void RegisterIntradayHandlers(Server& server);
 void RegisterBarHandlers(Server& server);
 // The rankings of the stock boards (0x0801..0x0809, 0x080A) and their pushes.
 void RegisterRankingHandlers(Server& server);
+// The day's deals of a contract (0x0201) and the trades pushed after them.
+void RegisterDealHandlers(Server& server);
 
 }  // namespace qs
