@@ -8,42 +8,13 @@
 #include <ctime>
 #include <vector>
 
+#include "BarPayload.h"
 #include "analysis/BarSeries.h"
 
 namespace {
 
 using namespace bars;
 
-std::time_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-// Little-endian bytes written at fixed offsets, as the server sends them.
-struct Payload {
-    std::vector<std::uint8_t> bytes;
-    explicit Payload(std::size_t n) : bytes(n, 0) {}
-    void I16(std::size_t at, std::int16_t v) {
-        bytes[at] = std::uint8_t(v);
-        bytes[at + 1] = std::uint8_t(std::uint16_t(v) >> 8);
-    }
-    void I32(std::size_t at, std::int32_t v) {
-        for (int k = 0; k < 4; ++k) bytes[at + std::size_t(k)] = std::uint8_t(std::uint32_t(v) >> (8 * k));
-    }
-    void Bar(std::size_t at, std::int32_t t, std::int32_t close) {
-        I32(at, t);
-        for (int k = 1; k < 5; ++k) I32(at + 4 * std::size_t(k), close);
-        I32(at + 20, 7);
-        I32(at + 24, 9);
-    }
-};
 
 TEST(BarDates, DateIntegersConvertBothWays) {
     EXPECT_EQ(DateIntToCTime(19800101), Local(1980, 1, 1));
@@ -109,8 +80,8 @@ TEST(BarPrepend, OnlyBarsOlderThanThoseHeldAreTaken) {
 TEST(BarReplies, CountsAreClampedToThePayload) {
     Payload bars(36 + 28 * 2 + 10);
     bars.I16(34, 500);
-    bars.Bar(36, 20261201, 100);
-    bars.Bar(64, 20261202, 101);
+    bars.Bar(36, 20261201, 100, 0, 7, 9);
+    bars.Bar(64, 20261202, 101, 0, 7, 9);
     const BarReply only = ReadBarReply(bars.bytes, BarLayout::kBarsOnly);
     ASSERT_EQ(only.bars.size(), 2u);
     EXPECT_EQ(only.bars[1].time, 20261202);
@@ -120,7 +91,7 @@ TEST(BarReplies, CountsAreClampedToThePayload) {
     Payload stock(118 + 28);
     stock.I32(58, 123456);  // the quote's day volume
     stock.I16(116, 3);
-    stock.Bar(118, 20261218, 200);
+    stock.Bar(118, 20261218, 200, 0, 7, 9);
     const BarReply first = ReadBarReply(stock.bytes, BarLayout::kStockFirst);
     ASSERT_EQ(first.bars.size(), 1u);
     EXPECT_EQ(first.dayVolume, 123456);
@@ -129,7 +100,7 @@ TEST(BarReplies, CountsAreClampedToThePayload) {
     futures.I32(252, 777);
     futures.I16(310, 2);
     futures.I16(312, 1);
-    futures.Bar(330, 1800000000, 300);
+    futures.Bar(330, 1800000000, 300, 0, 7, 9);
     const BarReply f = ReadBarReply(futures.bytes, BarLayout::kFuturesFirst);
     ASSERT_EQ(f.bars.size(), 1u);
     EXPECT_EQ(f.bars[0].time, 1800000000);

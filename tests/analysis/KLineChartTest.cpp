@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BarPayload.h"
 #include "analysis/DrawIndicatorPane.h"
 #include "analysis/DrawKLineChart.h"
 #include "analysis/TechAnalysisObj.h"
@@ -21,38 +22,6 @@ using namespace platform;
 
 namespace {
 
-std::time_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-struct Payload {
-    std::vector<std::uint8_t> bytes;
-    explicit Payload(std::size_t n) : bytes(n, 0) {}
-    void I16(std::size_t at, std::int16_t v) {
-        bytes[at] = std::uint8_t(v);
-        bytes[at + 1] = std::uint8_t(std::uint16_t(v) >> 8);
-    }
-    void I32(std::size_t at, std::int32_t v) {
-        for (int k = 0; k < 4; ++k) bytes[at + std::size_t(k)] = std::uint8_t(std::uint32_t(v) >> (8 * k));
-    }
-    void Bar(std::size_t at, std::int32_t t, std::int32_t close) {
-        I32(at, t);
-        I32(at + 4, close);
-        I32(at + 8, close + 5);
-        I32(at + 12, close - 5);
-        I32(at + 16, close);
-        I32(at + 20, 10);
-        I32(at + 24, 1000);
-    }
-};
 
 CODEINFO Contract(std::uint8_t market, const char* name) {
     CODEINFO c;
@@ -88,7 +57,7 @@ protected:
         p.I32(252, dayVolume);
         p.I16(310, 1);
         p.I16(312, std::int16_t(n));
-        for (int i = 0; i < n; ++i) p.Bar(322 + 28 * std::size_t(i), start + step * i, 500 + i);
+        for (int i = 0; i < n; ++i) p.Bar(322 + 28 * std::size_t(i), start + step * i, 500 + i, 5, 10, 1000);
         return p;
     }
     static Payload Older(std::uint16_t type, int n, std::int32_t start, int step = 60) {
@@ -96,7 +65,7 @@ protected:
         p.I16(0, std::int16_t(type));
         p.I16(2, 7);
         p.I16(34, std::int16_t(n));
-        for (int i = 0; i < n; ++i) p.Bar(36 + 28 * std::size_t(i), start + step * i, 400 + i);
+        for (int i = 0; i < n; ++i) p.Bar(36 + 28 * std::size_t(i), start + step * i, 400 + i, 5, 10, 1000);
         return p;
     }
     static Payload FuturesPush(std::int32_t time, std::int32_t last, std::int32_t volume, std::int32_t oi) {
@@ -199,8 +168,8 @@ TEST_F(KLineChartTest, StockLayoutTakesTheDayVolumeOfTheQuote) {
     p.I16(2, 7);
     p.I32(58, 123400);
     p.I16(116, 2);
-    p.Bar(118, 20261217, 0);  // prices missing: the contract's reference
-    p.Bar(146, 20261218, 710);
+    p.Bar(118, 20261217, 0, 5, 10, 1000);  // prices missing: the contract's reference
+    p.Bar(146, 20261218, 710, 5, 10, 1000);
     chart->OnData(p.bytes, &page);
     ASSERT_EQ(chart->BarCount(), 2);
     EXPECT_EQ(chart->lastVolume, 123400);
