@@ -110,18 +110,7 @@ bool CDrawInfoBox::Setup(CBasePageView* page, int type) {
     return CDrawTable::Setup(s);
 }
 
-int CDrawInfoBox::ContractDivisor(int& decimals) {
-    decimals = 0;
-    auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame());
-    if (!frame || rowContracts.empty()) return 1;
-    CONTRACTKEY key;
-    key.market = rowContracts[0].market;
-    std::copy(std::begin(rowContracts[0].code), std::end(rowContracts[0].code), key.code);
-    int flags = -1;
-    const int divisor = frame->GetContractDivisor(key, &decimals, &flags);
-    if (flags >= 0) kind = static_cast<char>(flags);
-    return divisor;
-}
+int CDrawInfoBox::ContractDivisor(int& decimals) { return FirstRowContractDivisor(decimals); }
 
 void CDrawInfoBox::SetValues(std::span<const std::int32_t> point, CBasePageView* page, Dc* dc) {
     if (rowContracts.empty()) return;

@@ -80,18 +80,7 @@ bool CDrawQuoteDetailTable::Setup(CBasePageView* page) {
     return done;
 }
 
-int CDrawQuoteDetailTable::ContractDivisor(int& decimals) {
-    decimals = 0;
-    CMainFrame* frame = Frame();
-    if (!frame || rowContracts.empty()) return 1;
-    CONTRACTKEY key;
-    key.market = rowContracts[0].market;
-    std::memcpy(key.code, rowContracts[0].code, sizeof key.code);
-    int flags = -1;
-    const int divisor = frame->GetContractDivisor(key, &decimals, &flags);
-    if (flags >= 0) kind = char(flags);
-    return divisor;
-}
+int CDrawQuoteDetailTable::ContractDivisor(int& decimals) { return FirstRowContractDivisor(decimals); }
 
 std::int32_t CDrawQuoteDetailTable::AverageVolume() {
     CMainFrame* frame = Frame();

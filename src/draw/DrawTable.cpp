@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/MWClientApp.h"
+#include "frame/MainFrame.h"
 #include "page/BasePageView.h"
 #include "platform/Brush.h"
 #include "platform/Dc.h"
@@ -781,4 +782,17 @@ void CDrawTable::DrawArrow(Dc& dc, const std::string& text, const Rect& textRect
     const Rect stem = up ? Rect{x + 3, textRect.top + 5, x + 6, textRect.bottom - 1}
                          : Rect{x + 3, textRect.top + 1, x + 6, textRect.bottom - 5};
     dc.FillSolidRect(stem, color);
+}
+
+int CDrawTable::FirstRowContractDivisor(int& decimals) {
+    decimals = 0;
+    auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame());
+    if (!frame || rowContracts.empty()) return 1;
+    CONTRACTKEY key;
+    key.market = rowContracts[0].market;
+    std::copy(std::begin(rowContracts[0].code), std::end(rowContracts[0].code), key.code);
+    int flags = -1;
+    const int divisor = frame->GetContractDivisor(key, &decimals, &flags);
+    if (flags >= 0) kind = static_cast<char>(flags);
+    return divisor;
 }

@@ -133,6 +133,10 @@ public:
     std::uint8_t widthMode = kWidthFollowsColumns;
 
 protected:
+    // The first row's contract divisor and decimals from the frame's
+    // contract tables, with its flags byte into `kind`; divisor 1 and 0
+    // decimals when the contract is not there.
+    int FirstRowContractDivisor(int& decimals);
     // The heading that formats cell (c, r): the row's with row titles, else the column's.
     const CTableHeading* CellHeading(int column, int row) const;
     // Row heading i, or heading 0 when there is no such row heading.

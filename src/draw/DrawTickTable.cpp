@@ -72,18 +72,7 @@ bool CDrawTickTable::Setup(CBasePageView* page) {
     return done;
 }
 
-int CDrawTickTable::ContractDivisor(int& decimals) {
-    decimals = 0;
-    CMainFrame* frame = Frame();
-    if (!frame || rowContracts.empty()) return 1;
-    CONTRACTKEY k;
-    k.market = rowContracts[0].market;
-    std::memcpy(k.code, rowContracts[0].code, sizeof k.code);
-    int flags = -1;
-    const int divisor = frame->GetContractDivisor(k, &decimals, &flags);
-    if (flags >= 0) kind = char(flags);
-    return divisor;
-}
+int CDrawTickTable::ContractDivisor(int& decimals) { return FirstRowContractDivisor(decimals); }
 
 int CDrawTickTable::MinuteIndexToClock(int index) {
     CMainFrame* frame = Frame();
