@@ -12,6 +12,7 @@
 #include "page/BasePageView.h"
 #include "platform/Brush.h"
 #include "platform/Dc.h"
+#include "platform/DcScopes.h"
 #include "platform/Font.h"
 #include "platform/Pen.h"
 #include "resource/SysControl.h"
@@ -27,21 +28,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 bool RectsMeet(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
-
-class PenScope {
-public:
-    PenScope(Dc* dc, int style, int width, Color color) : dc_(dc), pen_(style, width, color) {
-        previous_ = dc_->SelectObject(&pen_);
-    }
-    ~PenScope() { dc_->SelectObject(previous_); }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    Dc* dc_;
-    Pen pen_;
-    Pen* previous_ = nullptr;
-};
 
 }  // namespace
 

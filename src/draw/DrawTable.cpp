@@ -12,6 +12,7 @@
 #include "page/BasePageView.h"
 #include "platform/Brush.h"
 #include "platform/Dc.h"
+#include "platform/DcScopes.h"
 #include "platform/Font.h"
 #include "platform/Messages.h"
 #include "platform/Pen.h"
@@ -36,21 +37,6 @@ std::unique_ptr<Dc> MeasuringDc(CBasePageView* page) {
         if (auto dc = page->GetDC()) return dc;
     return std::make_unique<RecordingDc>(1, 1);
 }
-
-// Selects a font for the life of the object, putting the previous one back.
-class FontScope {
-public:
-    FontScope(Dc& dc, Font* font) : dc_(dc), previous_(font ? dc.SelectObject(font) : nullptr) {}
-    ~FontScope() {
-        if (previous_) dc_.SelectObject(previous_);
-    }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
-
-private:
-    Dc& dc_;
-    Font* previous_;
-};
 
 // A table pen as a drawing pen: the inside-frame style draws solid lines.
 Pen MakePen(const TablePen& pen, bool vertical) {

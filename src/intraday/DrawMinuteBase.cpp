@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "page/BasePageView.h"
 #include "platform/Brush.h"
 #include "platform/Dc.h"
+#include "platform/DcScopes.h"
 #include "platform/Font.h"
 #include "platform/Pen.h"
-#include "page/BasePageView.h"
 #include "resource/SysControl.h"
 
 using namespace platform;
@@ -25,36 +26,6 @@ std::int64_t Pow10(int n) {
     while (n-- > 0) p *= 10;
     return p;
 }
-
-// Selects a pen for the scope and restores the previous one.
-class PenScope {
-public:
-    PenScope(Dc* dc, int style, int width, Color color) : dc_(dc), pen_(style, width, color) {
-        previous_ = dc_->SelectObject(&pen_);
-    }
-    ~PenScope() { dc_->SelectObject(previous_); }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    Dc* dc_;
-    Pen pen_;
-    Pen* previous_ = nullptr;
-};
-
-class FontScope {
-public:
-    FontScope(Dc* dc, Font* font) : dc_(dc), previous_(font ? dc->SelectObject(font) : nullptr) {}
-    ~FontScope() {
-        if (previous_) dc_->SelectObject(previous_);
-    }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
-
-private:
-    Dc* dc_;
-    Font* previous_;
-};
 
 }  // namespace
 
