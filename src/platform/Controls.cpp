@@ -1,14 +1,17 @@
 #include "platform/Controls.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -40,12 +43,36 @@ public:
     virtual void Detach() = 0;
 };
 
+// A scrolling widget gets its mouse through its viewport, past the widget's
+// own event(): the control's hook sees those events here, for as long as
+// the control and the widget both live.
+class ViewportHook : public QObject {
+public:
+    ViewportHook(QAbstractScrollArea* area, Control* control) : QObject(area), control_(control) {
+        area->viewport()->installEventFilter(this);
+    }
+    void Detach() { control_ = nullptr; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return control_ && control_->BeforeEvent(e); }
+
+private:
+    Control* control_;
+};
+
 template <class Base>
 class ControlWidget : public Base, public ControlLink {
 public:
     template <class... Args>
     explicit ControlWidget(Control* control, Args&&... args) : Base(std::forward<Args>(args)...), control_(control) {}
-    void Detach() override { control_ = nullptr; }
+    // The viewport outlives this part of the widget while it goes.
+    ~ControlWidget() override { DetachHooks(); }
+    // For a scrolling widget: its viewport's events reach the control too.
+    void HookViewport() { hook_ = new ViewportHook(this, control_); }
+    void Detach() override {
+        control_ = nullptr;
+        DetachHooks();
+    }
 
 protected:
     bool event(QEvent* e) override {
@@ -59,7 +86,12 @@ protected:
     }
 
 private:
+    void DetachHooks() {
+        if (hook_) hook_->Detach();
+    }
+
     Control* control_;
+    ViewportHook* hook_ = nullptr;
 };
 
 // Byte order of GBK texts, which is how the system's sorted lists order them.
@@ -181,9 +213,33 @@ bool Control::BeforeEvent(QEvent* event) {
             static_cast<QCloseEvent*>(event)->ignore();
             WindowProc(WM_CLOSE, 0, 0);
             return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton) return false;
+            const QPoint at = mouse->position().toPoint();
+            return !OfferedToToolkit(event->type() == QEvent::MouseButtonPress ? WM_RBUTTONDOWN : WM_RBUTTONUP,
+                                     MK_RBUTTON, MAKELPARAM(at.x(), at.y()));
+        }
+        case QEvent::ContextMenu: {
+            const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+            return !OfferedToToolkit(WM_CONTEXTMENU, WPARAM(this), MAKELPARAM(at.x(), at.y()));
+        }
         default: return false;
     }
 }
+
+bool Control::OfferedToToolkit(UINT msg, WPARAM wParam, LPARAM lParam) {
+    toolkitDefault_ = false;
+    WindowProc(msg, wParam, lParam);
+    return toolkitDefault_;
+}
+
+// The right button and the context menu keep the toolkit's own handling
+// unless a control's handler takes them.
+void Control::OnRButtonDown(UINT, Point) { toolkitDefault_ = true; }
+void Control::OnRButtonUp(UINT, Point) { toolkitDefault_ = true; }
+void Control::OnContextMenu(Wnd*, Point) { toolkitDefault_ = true; }
 
 void Control::AfterEvent(QEvent*) {}
 
@@ -206,6 +262,7 @@ QWidget* Edit::CreateWidget(QWidget* parent) {
         edit->setHorizontalScrollBarPolicy((GetStyle() & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode((GetStyle() & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         edit->setTabChangesFocus(true);
+        edit->HookViewport();
         QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { Changed(); });
         return edit;
     }
@@ -399,17 +456,17 @@ void ListBox::SetItemHeight(int pixels) {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, itemHeight_));
 }
 
-void ListBox::SetColors(Color background, Color text) {
-    QWidget* list = Widget();
-    if (!list) return;
-    QPalette palette = list->palette();
+void Control::SetColors(Color background, Color text) {
+    QWidget* widget = Widget();
+    if (!widget) return;
+    QPalette palette = widget->palette();
     const QColor back(int(background & 0xFF), int((background >> 8) & 0xFF), int((background >> 16) & 0xFF));
     const QColor fore(int(text & 0xFF), int((text >> 8) & 0xFF), int((text >> 16) & 0xFF));
     palette.setColor(QPalette::Base, back);
     palette.setColor(QPalette::Window, back);
     palette.setColor(QPalette::Text, fore);
-    list->setPalette(palette);
-    list->setAutoFillBackground(true);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 int ListBox::AddString(const std::string& text) {

@@ -85,6 +85,9 @@ public:
     std::string GetWindowText() const override { return GetText(); }
     // Shows the control's texts in this font (the dialog's font otherwise).
     void UseFont(const Font& font);
+    // Background and text colours of a list or an edit, as its owner gives
+    // them (what a reflected control-colour message sets).
+    void SetColors(Color background, Color text);
 
     // Hook of the toolkit widget: true consumes the event before the toolkit sees it.
     virtual bool BeforeEvent(QEvent* event);
@@ -95,8 +98,18 @@ protected:
     // parent; nothing from a pop-up.
     void Notify(UINT code);
     void OnDestroy() override;
+    // Right clicks and the context menu reach these first; a control that
+    // overrides them without calling them keeps the toolkit from acting.
+    void OnRButtonDown(UINT flags, Point p) override;
+    void OnRButtonUp(UINT flags, Point p) override;
+    void OnContextMenu(Wnd* wnd, Point screen) override;
     // Tells the toolkit widget to forget this window.
     void DetachWidget();
+
+private:
+    // Runs the message's handler; true when it left the event to the toolkit.
+    bool OfferedToToolkit(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool toolkitDefault_ = false;
 };
 
 class Edit : public Control {
@@ -194,8 +207,6 @@ public:
     // The height of every line in pixels (the font's by default).
     int GetItemHeight() const;
     void SetItemHeight(int pixels);
-    // Background and text colours of the list, as its owner gives them.
-    void SetColors(Color background, Color text);
 
     bool BeforeEvent(QEvent* event) override;
     void AfterEvent(QEvent* event) override;

@@ -76,9 +76,12 @@ bool Dialog::CreateWindowFromTemplate() {
     return true;
 }
 
+std::unique_ptr<Control> Dialog::CreateControl(const DialogItem&) { return nullptr; }
+
 void Dialog::CreateItems(const DialogTemplate& dialogTemplate) {
     for (const DialogItem& item : dialogTemplate.items) {
-        std::unique_ptr<Control> control = MakeControl(item.kind);
+        std::unique_ptr<Control> control = CreateControl(item);
+        if (!control) control = MakeControl(item.kind);
         UINT style = item.style | WS_CHILD;
         if (!item.hidden) style |= WS_VISIBLE;
         if (item.disabled) style |= WS_DISABLED;

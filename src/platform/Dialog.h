@@ -77,6 +77,10 @@ public:
 
 protected:
     virtual void DoDataExchange(DataExchange&) {}
+    // The control object for a template item: a dialog that wants its own
+    // class for an item (a read-only edit that keeps its text, a list that
+    // forwards keys) makes it here; null takes the standard control.
+    virtual std::unique_ptr<Control> CreateControl(const DialogItem& item);
     // Runs `handler` when control `id` sends notification `code`.
     void MapNotify(UINT id, UINT code, std::function<void()> handler);
 
