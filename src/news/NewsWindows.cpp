@@ -1,5 +1,6 @@
 #include "news/NewsWindows.h"
 
+#include "news/NewsEdit.h"
 #include "news/NewsPageView.h"
 #include "platform/DialogTemplate.h"
 #include "platform/FontDialog.h"
@@ -92,11 +93,19 @@ void CNewsHtmlDlg::OnClose() {
 
 CNewsTextDlg::CNewsTextDlg(Wnd* parent) : Dialog(IDD_NEWS_TEXT, parent) {}
 
+std::unique_ptr<Control> CNewsTextDlg::CreateControl(const DialogItem& item) {
+    if (item.id == IDC_NEWS_EDIT || item.id == IDC_NEWS_EDIT2) return std::make_unique<CNewsEdit>();
+    return nullptr;
+}
+
 bool CNewsTextDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     font_ = CSysControl::CreateFontByName("System", 14, 0, 0);
     for (UINT id : {IDC_NEWS_EDIT, IDC_NEWS_EDIT2})
-        if (Control* edit = GetDlgItem(id); edit && font_) edit->UseFont(*font_);
+        if (Control* edit = GetDlgItem(id)) {
+            if (font_) edit->UseFont(*font_);
+            edit->SetColors(SysColor(22), SysColor(23));
+        }
     const Rect client = GetClientRect();
     OnSize(0, client.Width(), client.Height());
     return true;
@@ -126,14 +135,22 @@ bool CNewsTextDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowWindow(SW_SHOW);
         return true;
     }
-    if (owner_) {
-        if (id == IDCANCEL) owner_->PostMessage(WM_SETFOCUS, 0, 0);
-        if (id == ID_NEWS_TEXT_PREVIOUS || id == ID_NEWS_TEXT_NEXT) owner_->PostMessage(NewsDisplayMessage(), 0, id);
-    }
+    if (id == IDCANCEL) ReturnFocusToOwner();
+    if (owner_ && (id == ID_NEWS_TEXT_PREVIOUS || id == ID_NEWS_TEXT_NEXT))
+        owner_->PostMessage(NewsDisplayMessage(), 0, id);
     return Dialog::OnCommand(wParam, lParam);
 }
 
-void CNewsTextDlg::OnClose() {
+void CNewsTextDlg::ReturnFocusToOwner() {
     if (owner_) owner_->PostMessage(WM_SETFOCUS, 0, 0);
+}
+
+void CNewsTextDlg::OnKillFocus(Wnd* newWnd) {
+    ReturnFocusToOwner();
+    Dialog::OnKillFocus(newWnd);
+}
+
+void CNewsTextDlg::OnClose() {
+    ReturnFocusToOwner();
     Dialog::OnClose();
 }

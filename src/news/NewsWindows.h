@@ -57,12 +57,16 @@ public:
     void ForgetOwner(const CNewsPageView* page);
 
 protected:
+    std::unique_ptr<platform::Control> CreateControl(const platform::DialogItem& item) override;
     bool OnInitDialog() override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
     void OnSize(platform::UINT type, int cx, int cy) override;
+    void OnKillFocus(platform::Wnd* newWnd) override;
     void OnClose() override;
 
 private:
+    void ReturnFocusToOwner();
+
     std::unique_ptr<platform::Font> font_;
     CNewsPageView* owner_ = nullptr;
 };

@@ -14,9 +14,19 @@
 #include "platform/Automation.h"
 #include "platform/HtmlView.h"
 #include "resource/ResourceIds.h"
+#include "resource/SysControl.h"
 #include "session/ByteWriter.h"
 #include "support/FrameTestSupport.h"
 #include "support/TempFolder.h"
+
+// Qt last: its keyword macros would rename members of the frame headers.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "support/Keys.h"
 
 using namespace platform;
 
@@ -194,6 +204,60 @@ TEST_F(NewsPageTest, APageThatGoesIsNoOwnerOfTheNewsWindows) {
     EXPECT_TRUE(window->IsWindowVisible());
     window->Browser().ClickLinkForTests("APP:OK");
     EXPECT_FALSE(window->IsWindowVisible());
+}
+
+TEST_F(NewsPageTest, EnterAndEscapeCloseTheStoryWindow) {
+    CNewsPageView* page = Show(700);
+    ASSERT_NE(page, nullptr);
+    CNewsHtmlDlg* window = frame->NewsState()->HtmlWindow();
+    ASSERT_TRUE(WriteFileAtomic("test.htm", NewsStoryFile("127.0.0.1:1", "<p>story</p>")));
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        window->ShowNews("c", page);
+        ASSERT_TRUE(window->IsWindowVisible());
+        window->Browser().SetFocus();
+        Pump();
+        PressKey(*window, key);
+        Pump();
+        EXPECT_FALSE(window->IsWindowVisible()) << "key " << key;
+    }
+}
+
+TEST_F(NewsPageTest, ThePlainTextWindowKeepsItsTextAndColours) {
+    CNewsTextDlg* window = frame->NewsState()->TextWindow();
+    ASSERT_NE(window, nullptr);
+    Control* edit = window->GetDlgItem(IDC_NEWS_EDIT);
+    ASSERT_NE(edit, nullptr);
+    auto* widget = qobject_cast<QPlainTextEdit*>(edit->Widget());
+    ASSERT_NE(widget, nullptr);
+    edit->SetText("secret story");
+    EXPECT_EQ(widget->toPlainText(), QStringLiteral("secret story"));
+    EXPECT_EQ(edit->GetWindowText(), "") << "the text is not handed out";
+    EXPECT_EQ(edit->GetText(), "");
+
+    const Color back = SysColor(22), text = SysColor(23);
+    EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
+    EXPECT_EQ(widget->palette().color(QPalette::Text), QColor(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF));
+
+    // The right button opens no menu: a menu that did open runs its own
+    // loop, where the timer closes it, so a fault shows as a failure, not a hang.
+    window->ShowWindow(SW_SHOW);
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QWidget* viewport = widget->viewport();
+    const QPoint at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menu);
+    Pump();
+    EXPECT_FALSE(menuShown);
+    window->ShowWindow(SW_HIDE);
 }
 
 TEST_F(NewsPageTest, ASupplementTimeOutsideTheWindowIsTold) {
