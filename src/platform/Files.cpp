@@ -177,6 +177,21 @@ std::string SystemFolder() {
     return Utf8ToGbk(folder);
 }
 
+std::string UserDataFolder() {
+    std::string base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user ? user->pw_dir : "/tmp";
+        }
+        base = std::string(home) + "/.local/share";
+    }
+    return Utf8ToGbk(base + "/mwclient");
+}
+
 FilePtr OpenShared(std::string_view path, const char* mode, int share) {
     std::string_view modeText = mode ? mode : "r";
     int flags = OpenFlags(modeText);

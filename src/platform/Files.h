@@ -49,6 +49,10 @@ bool RenameFile(std::string_view from, std::string_view to);
 // ~/.config/mwclient), created on first use. GBK, without a trailing slash.
 std::string SystemFolder();
 
+// The per-user data folder ($XDG_DATA_HOME/mwclient, by default
+// ~/.local/share/mwclient). GBK, without a trailing slash; not created here.
+std::string UserDataFolder();
+
 // Sharing modes with their Win32 values.
 constexpr int SH_DENYWR = 0x20;
 constexpr int SH_DENYNO = 0x40;
