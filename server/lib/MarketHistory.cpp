@@ -24,6 +24,11 @@ int MinuteOfDay(std::time_t t) {
 
 const std::vector<MarketHistory::Deal> kNoDeals;
 
+MarketHistory::Minute Quiet(MarketHistory::Minute m) {
+    m.open = m.high = m.low = m.price;
+    return m;
+}
+
 }  // namespace
 
 MarketHistory::MarketHistory(const Universe& universe) : m_universe(universe), m_deals(universe.Contracts().size()) {}
@@ -66,13 +71,23 @@ std::vector<MarketHistory::Minute> MarketHistory::Minutes(std::size_t contract, 
     for (const Deal& deal : m_deals[contract]) {
         const int m = std::max<int>(0, deal.minute);
         if (m >= n) break;
-        // Quiet minutes before this one keep the close of the last.
-        for (; next < m; ++next) out[std::size_t(next)] = last;
-        last = Minute{deal.price, deal.volume, deal.bidVolumes, deal.askVolumes};
-        out[std::size_t(m)] = last;
+        // Quiet minutes before this one keep the close of the last, flat.
+        for (; next < m; ++next) out[std::size_t(next)] = Quiet(last);
+        Minute& minute = out[std::size_t(m)];
+        if (next <= m) {  // its first deal
+            minute = Minute{};
+            minute.open = minute.high = minute.low = deal.price;
+        }
+        minute.price = deal.price;
+        minute.volume = deal.volume;
+        minute.bidVolumes = deal.bidVolumes;
+        minute.askVolumes = deal.askVolumes;
+        minute.high = std::max(minute.high, deal.price);
+        minute.low = std::min(minute.low, deal.price);
+        last = minute;
         next = m + 1;
     }
-    for (; next < n; ++next) out[std::size_t(next)] = last;
+    for (; next < n; ++next) out[std::size_t(next)] = Quiet(last);
     return out;
 }
 

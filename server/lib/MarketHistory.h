@@ -38,6 +38,7 @@ public:
         std::int32_t volume = 0;  // cumulative volume at its close
         std::int32_t bidVolumes = 0;  // bid volumes 1 + 2 + 3 at its close
         std::int32_t askVolumes = 0;  // ask volumes 1 + 2 + 3
+        std::int32_t open = 0, high = 0, low = 0;  // of its own deals; a quiet minute: its price
     };
 
     explicit MarketHistory(const Universe& universe);
@@ -55,8 +56,9 @@ public:
 
     // The day's deals of a contract, oldest first (empty for an unknown one).
     const std::vector<Deal>& Deals(std::size_t contract) const;
-    // The first n minute records, built from the deals: each minute closes
-    // with its last deal, and a minute without one carries the one before.
+    // The first n minute records, built from the deals: each minute opens
+    // with its first deal and closes with its last, and a minute without one
+    // carries the close and volumes of the one before, flat.
     std::vector<Minute> Minutes(std::size_t contract, int n) const;
     // The last `count` deals, oldest first.
     std::vector<Deal> LastDeals(std::size_t contract, std::size_t count) const;

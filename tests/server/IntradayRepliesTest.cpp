@@ -102,6 +102,41 @@ TEST(MarketHistory, TheMinuteStoreEndsAtTheQuoteAndDealsAddUpToItsVolume) {
     EXPECT_TRUE(m.history.Deals(99999).empty());
 }
 
+TEST(MarketHistory, AMinuteOpensWithItsFirstDealAndSpansItsDealsAQuietOneIsFlat) {
+    Market m("2026-12-18T10:30:00");
+    m.prices.AdvanceTo(m.start + 300);
+    const auto minutes = m.history.Minutes(kBrent, 520);
+    ASSERT_EQ(minutes.size(), 520u);
+    struct Span {
+        std::int32_t open = 0, high = 0, low = 0;
+    };
+    std::vector<Span> spans(minutes.size());
+    for (const auto& deal : m.history.Deals(kBrent)) {
+        if (deal.minute < 0 || deal.minute >= 520) continue;
+        Span& s = spans[std::size_t(deal.minute)];
+        if (s.open == 0) s = {deal.price, deal.price, deal.price};
+        s.high = std::max(s.high, deal.price);
+        s.low = std::min(s.low, deal.price);
+    }
+    int traded = 0, quiet = 0;
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+        const auto& r = minutes[i];
+        if (spans[i].open != 0) {
+            ++traded;
+            EXPECT_EQ(r.open, spans[i].open) << i;
+            EXPECT_EQ(r.high, spans[i].high) << i;
+            EXPECT_EQ(r.low, spans[i].low) << i;
+        } else {
+            ++quiet;
+            EXPECT_EQ(r.open, r.price) << i;
+            EXPECT_EQ(r.high, r.price) << i;
+            EXPECT_EQ(r.low, r.price) << i;
+        }
+    }
+    EXPECT_GT(traded, 100);
+    EXPECT_GT(quiet, 0) << "the minutes after now";
+}
+
 TEST(IntradayReplies, TheMinuteReplyLaysOutCountDealsQuoteLotAndRecords) {
     Market m("2026-12-18T10:30:00");
     const auto& q = m.prices.At(kBrent);
