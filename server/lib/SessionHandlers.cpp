@@ -1,4 +1,5 @@
 // The requests of a session's start and its notices.
+#include "BarHistory.h"
 #include "Replies.h"
 #include "Server.h"
 
@@ -9,7 +10,8 @@ namespace {
 constexpr std::size_t kLoginRequestSize = sizeof(STANDARDREQUEST);
 
 void OnServerBlock(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload) {
-    // The 26-byte form (one-day bars) belongs to the charts.
+    // The 26-byte form asks a chart's minutes of one day.
+    if (payload.Size() == kDayRequestSize) return AnswerDayRequest(server, connection, head, payload);
     if (payload.Size() != kLoginRequestSize) return;
     server.Reply(connection, ServerBlockReply(head, server.GetUniverse()));
 }

@@ -346,6 +346,23 @@ void Universe::LinkContinuous() {
     }
 }
 
+std::vector<std::size_t> Universe::FamilyMonths(std::size_t contract) const {
+    std::vector<std::size_t> firsts = m_termFirst;
+    firsts.insert(firsts.end(), m_otherFirst.begin(), m_otherFirst.end());
+    std::vector<int> months;
+    for (const auto& family : catalog::TermFutures()) months.push_back(family.months);
+    for (const auto& family : catalog::OtherFutures()) months.push_back(family.months);
+    for (std::size_t k = 0; k < firsts.size() && k < months.size(); ++k) {
+        const std::size_t first = firsts[k], count = std::size_t(months[k]);
+        const bool continuous = k < m_continuous.size() && m_continuous[k] == contract;
+        if (!continuous && (contract < first || contract >= first + count)) continue;
+        std::vector<std::size_t> out(count);
+        for (std::size_t i = 0; i < count; ++i) out[i] = first + i;
+        return out;
+    }
+    return {};
+}
+
 void Universe::BuildLayouts() {
     const auto range = [](std::size_t first, std::size_t n) {
         std::vector<std::size_t> out(n);

@@ -119,6 +119,11 @@ public:
     };
     const std::vector<Layout>& Layouts() const { return m_layouts; }
 
+    // The delivery months of the futures family of a contract (one of its
+    // months or its continuous series), nearest first; empty for a contract
+    // of no such family.
+    std::vector<std::size_t> FamilyMonths(std::size_t contract) const;
+
 private:
     void BuildExchanges();
     void BuildSpot();

@@ -96,7 +96,14 @@ TEST(BarHistory, WeeksAndMonthsAggregateTheirDays) {
     EXPECT_EQ(qs::BarWordPeriod(0x8920), 8);
     EXPECT_EQ(qs::BarWordPeriod(0x0982), 9);
     EXPECT_EQ(qs::BarWordPeriod(0x0993), 10);
-    EXPECT_EQ(qs::BarWordPeriod(0x0953), 0);
+    EXPECT_EQ(qs::BarWordPeriod(0x0953), 5);
+    EXPECT_EQ(qs::BarWordPeriod(0x89B3), 1);
+    EXPECT_EQ(qs::BarWordPeriod(0x09C1), 2);
+    EXPECT_EQ(qs::BarWordPeriod(0x0972), 7);
+    EXPECT_EQ(qs::BarWordPeriod(0x0903), 0) << "a word of no period";
+    EXPECT_EQ(qs::BarWordPeriod(0x0913), -1);
+    EXPECT_EQ(qs::BarWordPeriod(0x0950), -1);
+    EXPECT_EQ(qs::BarWordPeriod(0x0500), -1);
 }
 
 class BarServerTest : public ServerFixture {
