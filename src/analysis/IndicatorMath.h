@@ -16,23 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/BarRecord.h"
+
 namespace indicators {
 
 inline constexpr std::int32_t kMissing = 0x7FFFFFFF;
 inline constexpr std::int32_t kLargest = 0x7FFFFFFE;  // a saturated result, never the missing value
 
-// One bar as the chart keeps it: the 28-byte bar record, field for field.
-// The chart's own record type takes this one's place where both are seen.
-struct IndicatorBar {
-    std::int32_t time = 0;
-    std::int32_t open = 0;
-    std::int32_t high = 0;
-    std::int32_t low = 0;
-    std::int32_t close = 0;
-    std::int32_t volume = 0;
-    std::int32_t extra = 0;  // open interest for futures bars
-};
-static_assert(sizeof(IndicatorBar) == 28);
+// One bar as the chart keeps it, so the chart's own array is read in place.
+using IndicatorBar = BARRECORD;
 
 using Bars = std::span<const IndicatorBar>;
 // The indicator's line buffers in line order; each holds the bar capacity.

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "analysis/DrawIndicatorPane.h"
+#include "analysis/IndicatorParamDlg.h"
 #include "analysis/PriceIndicators.h"
 #include "platform/Dc.h"
 #include "resource/ProfileHelpers.h"
@@ -105,6 +106,7 @@ void SaveIndicatorParams(const std::string& section, const std::string& key, con
 }
 
 void CTechAnalysisObj::LoadParams(const std::string& key) {
+    editKey = key;
     std::vector<std::int32_t> stored;
     if (!ReadIndicatorList(name, key, stored)) return;
     const std::size_t n = std::min(stored.size(), params.size());
@@ -113,6 +115,7 @@ void CTechAnalysisObj::LoadParams(const std::string& key) {
 }
 
 void CTechAnalysisObj::LoadAverageParams(const std::string& key) {
+    editKey = key;
     std::vector<std::int32_t> stored;
     if (!ReadIndicatorList(name, key, stored)) return;
     // A list longer than any dialog writes is garbage past its sixteenth entry.
@@ -135,6 +138,32 @@ void CTechAnalysisObj::LoadAverageParams(const std::string& key) {
 }
 
 bool CTechAnalysisObj::EditParams() { return false; }
+
+bool CTechAnalysisObj::RunParamDialog() {
+    // The dialog reads and writes this indicator's own section under the
+    // period it was loaded for, so every other period keeps its values.
+    const std::string key = editKey.empty() ? periodKey : editKey;
+    if (!RunIndicatorParamDlg(name, key)) return false;
+    LoadParams(key);
+    return true;
+}
+
+std::vector<std::span<std::int32_t>> CTechAnalysisObj::LineSpans() {
+    std::vector<std::span<std::int32_t>> spans;
+    spans.reserve(lines.size());
+    for (auto& line : lines) spans.emplace_back(line.data(), line.size());
+    return spans;
+}
+
+void CTechAnalysisObj::UseHundredths(CDrawIndicatorPane* pane) {
+    if (!pane) return;
+    pane->divisor = 100;
+    pane->decimals = 2;
+}
+
+void CTechAnalysisObj::RefreshLineColors() {
+    for (std::size_t i = 0; i < lineColors.size(); ++i) lineColors[i] = DefaultLineColor(int(i));
+}
 
 int CTechAnalysisObj::GetWarmup() {
     int warmup = 0;
@@ -174,7 +203,7 @@ void CTechAnalysisObj::CalcMinMax(CDrawIndicatorPane*, int first, int last, bool
 
 void CTechAnalysisObj::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, int first, int count) {
     if (!dc || !pane || count <= 0 || !ValidRange(first, first + count) || !HasScale()) return;
-    for (std::size_t i = 0; i < lineColors.size(); ++i) lineColors[i] = DefaultLineColor(int(i));
+    RefreshLineColors();
     if (!references.empty()) pane->DrawRefLines(dc, clip, references.data(), int(references.size()), SysColor(52));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (int(lines[i].size()) < first + count) continue;
@@ -183,8 +212,13 @@ void CTechAnalysisObj::Draw(Dc* dc, const Rect& clip, CDrawIndicatorPane* pane, 
 }
 
 void CTechAnalysisObj::DrawLegend(Dc* dc, const Rect& rect, int bar, int divisor, int decimals) {
+    DrawLegendWith(dc, rect, bar, divisor, decimals, nullptr);
+}
+
+void CTechAnalysisObj::DrawLegendWith(Dc* dc, const Rect& rect, int bar, int divisor, int decimals,
+                                      std::int32_t (*shown)(std::int32_t)) {
     if (!dc || bar < 0 || bar >= barCapacity) return;
-    for (std::size_t i = 0; i < lineColors.size(); ++i) lineColors[i] = DefaultLineColor(int(i));
+    RefreshLineColors();
     char format[16];
     std::snprintf(format, sizeof format, "%%.%dlf", std::clamp(decimals, 0, 9));
     int x = rect.left;
@@ -196,8 +230,9 @@ void CTechAnalysisObj::DrawLegend(Dc* dc, const Rect& rect, int bar, int divisor
         dc->DrawText(label, box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
         x += dc->GetTextExtent(label).cx + 10;
         const std::int32_t v = int(lines[i].size()) > bar ? lines[i][std::size_t(bar)] : kMissingBarValue;
+        const std::int32_t value = v != kMissingBarValue && shown ? shown(v) : v;
         char text[64];
-        std::snprintf(text, sizeof text, format, divisor != 0 ? double(v) / divisor : double(v));
+        std::snprintf(text, sizeof text, format, divisor != 0 ? double(value) / divisor : double(value));
         if (v != kMissingBarValue) {
             Rect valueBox{x, rect.top, rect.right, rect.bottom};
             dc->DrawText(text, valueBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);

@@ -10,6 +10,7 @@
 // the indicator's name, key = the period title, value = "%d;" per parameter.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     std::uint8_t creationFlags = 0;
     std::string name;
     std::string periodKey;
+    // The chart period the parameter dialog edits: the last key loaded,
+    // whether or not anything was stored under it, so a period without an
+    // entry of its own gets one instead of changing the period loaded before.
+    std::string editKey;
     std::string lineNames;
     std::vector<std::int32_t> params;
     std::int32_t barCapacity = 0;
@@ -86,6 +91,22 @@ public:
     std::int32_t rangeMin = kEmptyMin;
 
 protected:
+    // The bars [0, end) and the line buffers as the pure computations take them.
+    static std::span<const BARRECORD> BarSpan(const BARRECORD* bars, int end) {
+        return {bars, std::size_t(end > 0 ? end : 0)};
+    }
+    std::vector<std::span<std::int32_t>> LineSpans();
+    // Runs the indicator's parameter dialog for its period; after OK the
+    // stored values are loaded again and true tells the pane to recompute.
+    bool RunParamDialog();
+    // Values scaled by 10000 show on the pane as hundredths with 2 decimals.
+    static void UseHundredths(CDrawIndicatorPane* pane);
+    // Re-reads the line colours from the registry, so a colour-scheme change shows at the next paint.
+    void RefreshLineColors();
+    // The legend line of the base; `shown` maps a stored value to the one
+    // displayed (none: as stored). Missing values leave a blank gap.
+    void DrawLegendWith(platform::Dc* dc, const platform::Rect& rect, int bar, int divisor, int decimals,
+                        std::int32_t (*shown)(std::int32_t));
     // Applies a stored list to an indicator whose averages follow the list (KLINE, VOL).
     void LoadAverageParams(const std::string& periodKey);
     // At most this many averages are taken from a stored list.
