@@ -386,7 +386,7 @@ bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Line
     std::vector<std::int32_t>& highs = Scratch<std::int32_t>(2);
     std::vector<std::int32_t>& lows = Scratch<std::int32_t>(3);
     const int base = std::max(first, n) - n + 1;
-    if (base + n - 1 < end) WindowExtremesOf(bars, base, end, n, highs, lows);
+    if (i64(base) + n - 1 < end) WindowExtremesOf(bars, base, end, n, highs, lows);
     for (int a = first; a < end; ++a) {
         if (a < n - 1) {
             k[a] = d[a] = j[a] = kMissing;
@@ -418,7 +418,7 @@ bool ComputeWR(Bars bars, int first, int end, std::span<const int> params, Lines
         std::vector<std::int32_t>& highs = Scratch<std::int32_t>(2);
         std::vector<std::int32_t>& lows = Scratch<std::int32_t>(3);
         const int base = std::max(first, p - 1) - p + 1;
-        if (base + p - 1 < end) WindowExtremesOf(bars, base, end, p, highs, lows);
+        if (i64(base) + p - 1 < end) WindowExtremesOf(bars, base, end, p, highs, lows);
         for (int a = first; a < end; ++a) {
             if (a < p - 1) {
                 line[a] = kMissing;

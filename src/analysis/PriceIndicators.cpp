@@ -56,7 +56,7 @@ void ExponentialAverage(const BARRECORD* bars, int first, int end, int period, s
             continue;
         }
         const std::int64_t previous = out[a - 1];
-        out[a] = Saturate(previous + (2 * (std::int64_t(bars[a].close) - previous)) / (period + 1));
+        out[a] = Saturate(previous + (2 * (std::int64_t(bars[a].close) - previous)) / (std::int64_t(period) + 1));
     }
 }
 
@@ -257,6 +257,8 @@ CTechAnalysisKLine::CTechAnalysisKLine() {
     lineNames = "5PMA;10PMA;20PMA";
 }
 
+bool CTechAnalysisKLine::EditParams() { return RunParamDialog(); }
+
 void CTechAnalysisKLine::LoadParams(const std::string& key) { LoadAverageParams(key); }
 
 void CTechAnalysisKLine::Compute(const BARRECORD* bars, int first, int end) {
@@ -297,6 +299,8 @@ void CTechAnalysisVolume::Init(std::uint8_t flags, bool noAveragesFlag) {
     lineNames = "5PMA;10PMA";
 }
 
+bool CTechAnalysisVolume::EditParams() { return RunParamDialog(); }
+
 void CTechAnalysisVolume::LoadParams(const std::string& key) { LoadAverageParams(key); }
 
 void CTechAnalysisVolume::Compute(const BARRECORD* bars, int first, int end) {
@@ -332,6 +336,8 @@ CTechAnalysisEXPMA::CTechAnalysisEXPMA() {
     lineNames = "EXPMA;EXPMA";
 }
 
+bool CTechAnalysisEXPMA::EditParams() { return RunParamDialog(); }
+
 void CTechAnalysisEXPMA::Compute(const BARRECORD* bars, int first, int end) {
     if (!ValidRange(first, end) || lines.size() < 2 || params[0] < 1 || params[1] < 1) return;
     for (std::size_t k = 0; k < 2; ++k) indicators::ExponentialAverage(bars, first, end, params[k], lines[k].data());
@@ -358,6 +364,8 @@ CTechAnalysisBOLL::CTechAnalysisBOLL() {
     params = {20, 2};
     lineNames = "MB;UP;DOWN";
 }
+
+bool CTechAnalysisBOLL::EditParams() { return RunParamDialog(); }
 
 void CTechAnalysisBOLL::Compute(const BARRECORD* bars, int first, int end) {
     if (!ValidRange(first, end) || lines.size() < 3) return;
@@ -420,6 +428,8 @@ CTechAnalysisMIKE::CTechAnalysisMIKE() {
 }
 
 CTechAnalysisMIKE::~CTechAnalysisMIKE() { delete table; }
+
+bool CTechAnalysisMIKE::EditParams() { return RunParamDialog(); }
 
 void CTechAnalysisMIKE::Compute(const BARRECORD* bars, int first, int end) {
     if (!ValidRange(first, end) || lines.size() < 7) return;

@@ -39,6 +39,7 @@ class CTechAnalysisKLine : public CTechAnalysisObj {
     DECLARE_DYNCREATE(CTechAnalysisKLine)
 public:
     CTechAnalysisKLine();
+    bool EditParams() override;
     void LoadParams(const std::string& periodKey) override;
     void CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) override;
     void Compute(const BARRECORD* bars, int first, int end) override;
@@ -49,6 +50,7 @@ class CTechAnalysisVolume : public CTechAnalysisObj {
     DECLARE_DYNCREATE(CTechAnalysisVolume)
 public:
     CTechAnalysisVolume();
+    bool EditParams() override;
     // Sets the volume pane up for a contract kind; without averages the pane
     // shows bare bars, and kinds with bit 0x40 draw nothing.
     void Init(std::uint8_t flags, bool noAveragesFlag);
@@ -64,6 +66,7 @@ class CTechAnalysisEXPMA : public CTechAnalysisObj {
     DECLARE_DYNCREATE(CTechAnalysisEXPMA)
 public:
     CTechAnalysisEXPMA();
+    bool EditParams() override;
     void CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) override;
     void Compute(const BARRECORD* bars, int first, int end) override;
     void Draw(platform::Dc* dc, const platform::Rect& clip, CDrawIndicatorPane* pane, int first, int count) override;
@@ -73,6 +76,7 @@ class CTechAnalysisBOLL : public CTechAnalysisObj {
     DECLARE_DYNCREATE(CTechAnalysisBOLL)
 public:
     CTechAnalysisBOLL();
+    bool EditParams() override;
     void CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) override;
     void Compute(const BARRECORD* bars, int first, int end) override;
     void Draw(platform::Dc* dc, const platform::Rect& clip, CDrawIndicatorPane* pane, int first, int count) override;
@@ -92,6 +96,7 @@ class CTechAnalysisMIKE : public CTechAnalysisObj {
 public:
     CTechAnalysisMIKE();
     ~CTechAnalysisMIKE() override;
+    bool EditParams() override;
     void DrawLegend(platform::Dc* dc, const platform::Rect& rect, int bar, int divisor, int decimals) override;
     void CalcMinMax(CDrawIndicatorPane* pane, int first, int last, bool reset) override;
     void Compute(const BARRECORD* bars, int first, int end) override;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -16,7 +18,13 @@
 #include "draw/DrawInfoBox.h"
 #include "draw/TableFixture.h"
 #include "page/BasePageView.h"
+#include "platform/Automation.h"
+#include "platform/DataExchange.h"
 #include "platform/Messages.h"
+#include "resource/IndicatorDialogTemplates.h"
+#include "resource/ProfileHelpers.h"
+#include "support/Keys.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 
@@ -218,6 +226,83 @@ TEST_F(KLineChartTest, DayRequestBytes) {
     const std::vector<std::uint8_t> expected = {0x00, 0x0F, 0x34, 0x12, 0x02, 0x00, 0, 0, 0, 0, 0, 0, 0x10,
                                                 '6',  '0',  '0',  '0',  '0',  '1',  0x9A, 0x28, 0x35, 0x01, 0, 0, 0};
     EXPECT_EQ(CDrawKLineChart::BuildDayRequest(0x1234, info, 20261018), expected);
+}
+
+// The indicator pane of a futures chart cycles through all twenty with End
+// and back with Home, each one computed over the bars the chart holds and
+// drawn; Home with an index in the flags jumps to it.
+TEST_F(KLineChartTest, HomeAndEndCycleThroughTheTwentyIndicators) {
+    Make('1', 0x41, 3);
+    const std::int32_t t0 = std::int32_t(Local(2026, 12, 18, 9, 0));
+    chart->OnData(FuturesFirst(0x8953, 120, t0, 5000).bytes, &page);
+    ASSERT_EQ(chart->BarCount(), 120);
+    ASSERT_EQ(chart->indicatorPane->indicator->name, "BOLL");
+    const auto computed = [&] {
+        const CTechAnalysisObj* indicator = chart->indicatorPane->indicator;
+        for (const auto& line : indicator->lines)
+            if (std::any_of(line.begin(), line.end(), [](std::int32_t v) { return v != kMissingBarValue; })) return true;
+        return false;
+    };
+    std::vector<std::string> forward;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(chart->OnKeyDown(VK_END, 1, 0, &page));
+        forward.push_back(chart->indicatorPane->indicator->name);
+        EXPECT_TRUE(computed()) << forward.back();
+        RecordingDc dc(800, 500);
+        chart->indicatorPane->Draw(&dc, chart->indicatorRect);
+        EXPECT_FALSE(dc.Records().empty()) << forward.back();
+    }
+    EXPECT_EQ(forward, (std::vector<std::string>{"MACD", "DMI", "DMA", "EXPMA", "TRIX", "BRAR", "CR", "VR", "OBV",
+                                                 "ASI", "EMV", "WVAD", "RSI", "W%R", "SAR", "KDJ", "CCI", "ROC",
+                                                 "MIKE", "BOLL"}));
+    std::vector<std::string> backward;
+    for (int i = 0; i < 20; ++i) {
+        chart->OnKeyDown(VK_HOME, 1, 0, &page);
+        backward.push_back(chart->indicatorPane->indicator->name);
+    }
+    EXPECT_EQ(backward, (std::vector<std::string>{"MIKE", "ROC", "CCI", "KDJ", "SAR", "W%R", "RSI", "WVAD", "EMV",
+                                                  "ASI", "OBV", "VR", "CR", "BRAR", "TRIX", "EXPMA", "DMA", "DMI",
+                                                  "MACD", "BOLL"}));
+    chart->OnKeyDown(VK_HOME, 1, 13, &page);
+    EXPECT_EQ(chart->indicatorPane->indicator->name, "RSI");
+}
+
+TEST_F(KLineChartTest, StockChartsDoNotCycle) {
+    Make(0, 0x00, 8);
+    EXPECT_TRUE(chart->OnKeyDown(VK_END, 1, 0, &page));
+    EXPECT_EQ(chart->indicatorPane->indicator->name, "BOLL");
+}
+
+// A double click in the indicator pane away from any bar opens the
+// indicator's dialog; OK stores the value for the chart's period and the
+// pane shows the indicator recomputed with it.
+TEST_F(KLineChartTest, DoubleClickInTheIndicatorPaneEditsItsParameters) {
+    TempFolder::Put("km.cfg", "");
+    Automation::SetEnabled(true);
+    Make('1', 0x41, 3);
+    const std::int32_t t0 = std::int32_t(Local(2026, 12, 18, 9, 0));
+    chart->OnData(FuturesFirst(0x8953, 60, t0, 5000).bytes, &page);
+    chart->OnKeyDown(VK_HOME, 1, 13, &page);
+    ASSERT_EQ(chart->indicatorPane->indicator->name, "RSI");
+    Automation::OnDialog(IDD_RSI_PARAM, [](Dialog& d) {
+        d.SetFocusTo(IDC_PARAM_FIRST);
+        d.Item<Edit>(IDC_PARAM_FIRST)->SetSel(0, -1);
+        TypeText(d, "3");
+        PressKey(d, Qt::Key_Return);
+    });
+    // The value axis right of the plot holds no bar.
+    const Rect plot = chart->indicatorPane->plotRect;
+    EXPECT_EQ(chart->HitTest(plot.right + 5, (plot.top + plot.bottom) / 2, &page, 1), 0);
+    chart->OnDblClk(0, &page);
+    std::string stored;
+    ReadProfileString("RSI", "5分钟", stored);
+    EXPECT_EQ(stored, "3;12;");
+    const CTechAnalysisObj* rsi = chart->indicatorPane->indicator;
+    EXPECT_EQ(rsi->params, (std::vector<std::int32_t>{3, 12}));
+    EXPECT_EQ(rsi->lines[0][2], kMissingBarValue);
+    EXPECT_NE(rsi->lines[0][3], kMissingBarValue);
+    Automation::Reset();
+    Automation::SetEnabled(false);
 }
 
 }  // namespace
