@@ -1,6 +1,7 @@
 // The K-line chart's costs beside their bare floors:
-// - painting a 10,000-bar chart (KLINE, VOL and BOLL panes at spacing 1)
-//   beside the same candles, bars and curves drawn by bare painter calls;
+// - painting a 10,000-bar chart (KLINE, VOL and a BOLL or MACD pane at
+//   spacing 1; the argument is the third pane's indicator index) beside the
+//   same candles, bars and curves drawn by bare painter calls;
 // - each of the six indicators over 100,000 bars beside one plain pass over
 //   the closes;
 // - a pushed quote's bytes to the merged bar's repaint strip beside only
@@ -51,14 +52,17 @@ constexpr int kChartBars = 10000;
 const platform::Rect kPane{0, 0, 10090, 200};
 const platform::Rect kMargins{2, 2, 70, 10};
 
+constexpr int kBoll = 20;
+constexpr int kMacd = 1;
+
 struct Chart {
     std::vector<BARRECORD> bars = Bars(kChartBars);
     CDrawIndicatorPane price{kPane, kMargins, "KLINE", 0};
     CDrawIndicatorPane volume{kPane, kMargins, "VOL", 0};
-    CDrawIndicatorPane boll{kPane, kMargins, 20, 0};
-    Chart() {
+    CDrawIndicatorPane lower;
+    explicit Chart(int lowerIndex = kBoll) : lower(kPane, kMargins, lowerIndex, 0) {
         const BARSET set{kChartBars, 0, bars.data()};
-        for (CDrawIndicatorPane* p : {&price, &volume, &boll}) {
+        for (CDrawIndicatorPane* p : {&price, &volume, &lower}) {
             p->SetBarSpacing(1, nullptr);
             p->SetBars(&set, nullptr);
         }
@@ -67,19 +71,22 @@ struct Chart {
 
 void BM_ChartPaint(benchmark::State& state) {
     EnsureRuntime();
-    Chart chart;
+    Chart chart(int(state.range(0)));
     platform::RecordingDc dc(kPane.right, kPane.bottom);
     for (auto _ : state) {
         dc.Clear();
-        for (CDrawIndicatorPane* p : {&chart.price, &chart.volume, &chart.boll}) p->Draw(&dc, kPane);
+        for (CDrawIndicatorPane* p : {&chart.price, &chart.volume, &chart.lower}) p->Draw(&dc, kPane);
     }
 }
-BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPaint)->Arg(kBoll)->Arg(kMacd)->Unit(benchmark::kMillisecond);
 
-// The same segments by bare calls: each pane's bars and its curves as polylines.
+// The same segments by bare calls: each pane's bars and its curves as
+// polylines; BOLL's pane has OHLC bars and three curves, MACD's one bar per
+// slot, a zero line and two curves.
 void BM_BarePainterCalls(benchmark::State& state) {
     EnsureRuntime();
-    Chart chart;
+    const bool macd = state.range(0) == kMacd;
+    Chart chart(int(state.range(0)));
     const int n = std::min(kChartBars - chart.price.firstVisible, chart.price.gridCount);
     platform::RecordingDc dc(kPane.right, kPane.bottom);
     platform::Pen pen(platform::PS_SOLID, 1, 0x0000FF);
@@ -88,10 +95,15 @@ void BM_BarePainterCalls(benchmark::State& state) {
         dc.Clear();
         dc.SelectObject(&pen);
         for (int pane = 0; pane < 3; ++pane) {
+            if (pane == 2 && macd) {
+                dc.MoveTo(chart.price.pointPos[0], 100);
+                dc.LineTo(chart.price.pointPos[std::size_t(n - 1)], 100);
+            }
             for (int i = 0; i < n; ++i) {
                 const int x = chart.price.pointPos[std::size_t(i)];
                 dc.MoveTo(x, 20);
                 dc.LineTo(x, 120);
+                if (pane == 2 && macd) continue;
                 if (pane == 2) {
                     dc.MoveTo(x - 1, 50);
                     dc.LineTo(x, 50);
@@ -101,7 +113,7 @@ void BM_BarePainterCalls(benchmark::State& state) {
                     dc.Rectangle(x, 50, x + 1, 60);
                 }
             }
-            const int lines = pane == 0 ? 3 : pane == 1 ? 2 : 3;
+            const int lines = pane == 0 ? 3 : pane == 1 ? 2 : macd ? 2 : 3;
             for (int k = 0; k < lines; ++k) {
                 for (int i = 0; i < n; ++i) curve[std::size_t(i)] = {chart.price.pointPos[std::size_t(i)], 30 + k + i % 7};
                 dc.Polyline(curve);
@@ -109,7 +121,7 @@ void BM_BarePainterCalls(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_BarePainterCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePainterCalls)->Arg(kBoll)->Arg(kMacd)->Unit(benchmark::kMillisecond);
 
 constexpr int kIndicatorBars = 100000;
 
@@ -175,7 +187,7 @@ void BM_PushToInvalidation(benchmark::State& state) {
         for (const bars::PushedQuote& q : bars::ReadQuotePushEntries(push, true))
             bars::MergeQuote(held, lastVolume, 1, q, nullptr);
         const BARSET set{int(held.size()), int(held.size()) - 1, held.data()};
-        for (CDrawIndicatorPane* p : {&chart.price, &chart.volume, &chart.boll}) p->SetBars(&set, nullptr);
+        for (CDrawIndicatorPane* p : {&chart.price, &chart.volume, &chart.lower}) p->SetBars(&set, nullptr);
         benchmark::DoNotOptimize(chart.price.bounds);
     }
 }

@@ -5,6 +5,10 @@
 #include <ctime>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace indicators {
 
 namespace {
@@ -31,13 +35,56 @@ i64 Div(i64 num, i64 den) {
     if (num == std::int32_t(num) && den == std::int32_t(den) && den != -1) return std::int32_t(num) / std::int32_t(den);
     return num / den;
 }
+// Integer division truncating toward zero through the floating-point
+// divider, which takes a new division every few cycles where the integer
+// one takes one at a time. Exact while |num| and |den| stay below 2^52:
+// the rounded quotient then lies closer to num / den than 1 / |den|, the
+// least distance from a non-integer quotient to the next integer, so
+// truncating it gives the integer quotient.
+i64 QuickDiv(i64 num, i64 den) {
+    constexpr i64 kExact = i64(1) << 52;
+    if (num < kExact && num > -kExact && den < kExact && den > -kExact) return i64(double(num) / double(den));
+    return num / den;
+}
+// Division by a divisor fixed for a whole pass, as a multiply and a shift,
+// for the recurrences whose every step waits for the division before it.
+// With l = ceil(log2 d) and m = floor(2^(63 + l) / d) + 1, x m / 2^(63 + l)
+// exceeds x / d by less than 1 / d for every |x| < 2^63, too little to reach
+// the next integer, so the result is the truncated quotient exactly.
+class Reciprocal {
+public:
+    explicit Reciprocal(i64 d) : divisor_(d) {
+        int l = 0;
+        while (l < 62 && (i64(1) << l) < d) ++l;
+        // Beyond 2^32 the multiplier would not fit, and 1 needs none: both divide.
+        if (d < 2 || d > (i64(1) << 32)) return;
+        multiplier_ = std::uint64_t(((unsigned __int128)1 << (63 + l)) / (unsigned __int128)d) + 1;
+        shift_ = l - 1;  // after taking the high 64 bits of the product
+    }
+    // For a numerator known to be at least 0 and below 2^63.
+    i64 DivideUnsigned(std::uint64_t x) const {
+        if (multiplier_ == 0) return i64(x) / divisor_;
+        return i64(std::uint64_t(((unsigned __int128)x * multiplier_) >> 64) >> shift_);
+    }
+    i64 Divide(i64 x) const {
+        if (multiplier_ == 0) return x / divisor_;
+        const std::uint64_t magnitude = x < 0 ? std::uint64_t(0) - std::uint64_t(x) : std::uint64_t(x);
+        const i64 q = i64(std::uint64_t(((unsigned __int128)magnitude * multiplier_) >> 64) >> shift_);
+        return x < 0 ? -q : q;
+    }
+
+private:
+    std::uint64_t multiplier_ = 0;
+    int shift_ = 0;
+    i64 divisor_ = 1;
+};
 // num * factor / den truncated toward zero, in 128 bits only when the
 // product passes 64.
 // trunc(x) kept as a floating-point value, without a library call.
 double TruncExact(double x) { return std::fabs(x) < 4503599627370496.0 ? double(i64(x)) : x; }
 std::int32_t ScaledDiv(i64 num, i64 factor, i64 den) {
     constexpr i64 kLimit = INT64_MAX / 100000;
-    if (factor <= 100000 && num <= kLimit && num >= -kLimit) return Saturate(Div(num * factor, den));
+    if (factor <= 100000 && num <= kLimit && num >= -kLimit) return Saturate(QuickDiv(num * factor, den));
     return Saturate(i128(num) * factor / den);
 }
 
@@ -206,32 +253,67 @@ std::int32_t DirectionalIndex(std::int32_t plus, std::int32_t minus) {
 }
 }  // namespace
 
+// trunc(part x 10000 / whole) as the floating-point formula takes it; while
+// the product is exact in a double the same division needs no range checks.
+std::int32_t Percent(i64 part, i64 whole) {
+    constexpr i64 kExact = i64(1) << 52;
+    if (part >= 0 && part < kExact / 10000 && whole > 0 && whole < kExact)
+        return Saturate(i64(double(part * 10000) / double(whole)));
+    return Trunc(double(part) * 10000 / double(whole));
+}
+
+// Percent of two parts of one whole, both divisions in one instruction
+// where the processor divides two doubles at once: each lane is divided
+// exactly as a lone division would be.
+void PercentPair(i64 part1, i64 part2, i64 whole, std::int32_t* out1, std::int32_t* out2) {
+#if defined(__SSE2__)
+    constexpr i64 kExact = i64(1) << 52;
+    const bool exact = part1 >= 0 && part1 < kExact / 10000 && part2 >= 0 && part2 < kExact / 10000 && whole > 0 &&
+                       whole < kExact;
+    if (exact) {
+        const __m128d parts = _mm_set_pd(double(part2 * 10000), double(part1 * 10000));
+        const __m128d q = _mm_div_pd(parts, _mm_set1_pd(double(whole)));
+        *out1 = Saturate(i64(_mm_cvtsd_f64(q)));
+        *out2 = Saturate(i64(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q))));
+        return;
+    }
+#endif
+    *out1 = Percent(part1, whole);
+    *out2 = Percent(part2, whole);
+}
+
 bool ComputeDMI(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
     if (!Begin(bars, first, end, params, 1, lines, 4)) return false;
     const int n = params[0];
     std::span<std::int32_t> plusDi = lines[0], minusDi = lines[1], adx = lines[2], adxr = lines[3];
+    const i64 valuedFrom = std::max<i64>(first, i64(n) + 1);
+    for (int a = first; a < std::min<i64>(valuedFrom, end); ++a) plusDi[a] = minusDi[a] = adx[a] = adxr[a] = kMissing;
+    if (valuedFrom >= end) return true;
+    const int from = int(valuedFrom);
+    // Each bar's movement once: the window sums take it in and, n bars later, out.
+    const int base = from - n + 1;
+    std::vector<Movement>& moves = Scratch<Movement>(0);
+    moves.resize(std::size_t(end - base));
+    for (int j = base; j < end; ++j) moves[std::size_t(j - base)] = MovementAt(bars, j);
     i64 sumTr = 0, sumPlus = 0, sumMinus = 0;
-    bool primed = false;
-    for (int a = first; a < end; ++a) {
-        if (a <= n) {
-            plusDi[a] = minusDi[a] = adx[a] = adxr[a] = kMissing;
-            continue;
-        }
-        if (!primed) {
-            for (int j = a - n + 1; j <= a; ++j) {
-                const Movement m = MovementAt(bars, j);
-                sumTr += m.tr, sumPlus += m.plus, sumMinus += m.minus;
-            }
-            primed = true;
-        } else {
-            const Movement in = MovementAt(bars, a), out = MovementAt(bars, a - n);
-            sumTr += in.tr - out.tr, sumPlus += in.plus - out.plus, sumMinus += in.minus - out.minus;
+    for (int j = base; j < from; ++j) {
+        const Movement& m = moves[std::size_t(j - base)];
+        sumTr += m.tr, sumPlus += m.plus, sumMinus += m.minus;
+    }
+    const Reciprocal byN(n);
+    // The recursion's previous ADX, held here rather than read back from the line.
+    std::int32_t previousAdx = adx[from - 1];
+    for (int a = from; a < end; ++a) {
+        const Movement& in = moves[std::size_t(a - base)];
+        sumTr += in.tr, sumPlus += in.plus, sumMinus += in.minus;
+        if (a > from) {
+            const Movement& out = moves[std::size_t(a - n - base)];
+            sumTr -= out.tr, sumPlus -= out.plus, sumMinus -= out.minus;
         }
         if (sumTr == 0) {
             plusDi[a] = minusDi[a] = 0;
         } else {
-            plusDi[a] = Trunc(double(sumPlus) * 10000 / double(sumTr));
-            minusDi[a] = Trunc(double(sumMinus) * 10000 / double(sumTr));
+            PercentPair(sumPlus, sumMinus, sumTr, &plusDi[a], &minusDi[a]);
         }
         const std::int32_t dx = DirectionalIndex(plusDi[a], minusDi[a]);
         if (a < i64(2) * n) {
@@ -241,9 +323,13 @@ bool ComputeDMI(Bars bars, int first, int end, std::span<const int> params, Line
             for (int j = a - n + 1; j <= a; ++j) sum += DirectionalIndex(plusDi[j], minusDi[j]);
             adx[a] = Saturate(sum / n);
         } else {
-            adx[a] = Saturate(Div(i64(adx[a - 1]) * (n - 1) + dx, n));
+            // Both terms are never negative, so neither is the quotient.
+            adx[a] = Saturate(byN.DivideUnsigned(std::uint64_t(previousAdx) * std::uint64_t(n - 1) + std::uint64_t(dx)));
         }
-        adxr[a] = a < i64(3) * n ? kMissing : Trunc((double(adx[a]) + adx[a - n]) * 0.5);
+        previousAdx = adx[a];
+        // Half the sum of two whole numbers, truncated: exactly what the
+        // floating-point half of their sum truncates to.
+        adxr[a] = a < i64(3) * n ? kMissing : std::int32_t((i64(adx[a]) + adx[a - n]) / 2);
     }
     return true;
 }
@@ -348,6 +434,47 @@ struct RsiLine {
 };
 }  // namespace
 
+namespace {
+// Bars [from, end) of two seeded RSI lines. Where the processor divides two
+// doubles in one instruction both lines take each step together; every lane
+// is the same operations in the same order as a line's own step, so the
+// values are those of two separate passes.
+void SmoothRsiPair(Bars bars, int from, int end, RsiLine& l0, RsiLine& l1) {
+    int a = from;
+#if defined(__SSE2__)
+    const __m128d periods = _mm_set_pd(double(l1.period), double(l0.period));
+    const __m128d kept = _mm_set_pd(double(l1.period - 1), double(l0.period - 1));
+    const __m128d ten = _mm_set1_pd(10.0), scale = _mm_set1_pd(100000.0);
+    const __m128d five = _mm_set1_pd(5.0), tenth = _mm_set1_pd(0.1), zero = _mm_setzero_pd();
+    __m128d au = _mm_set_pd(l1.au, l0.au), ad = _mm_set_pd(l1.ad, l0.ad);
+    for (; a < end; ++a) {
+        const i64 diff = i64(bars[a].close) - bars[a - 1].close;
+        const __m128d rise = _mm_set1_pd(diff > 0 ? double(diff) : 0);
+        const __m128d fall = _mm_set1_pd(diff < 0 ? double(-diff) : 0);
+        au = _mm_div_pd(_mm_add_pd(_mm_mul_pd(kept, au), _mm_mul_pd(ten, rise)), periods);
+        ad = _mm_div_pd(_mm_add_pd(_mm_mul_pd(kept, ad), _mm_mul_pd(ten, fall)), periods);
+        const __m128d sum = _mm_add_pd(au, ad);
+        const __m128d ratio = _mm_mul_pd(_mm_add_pd(_mm_div_pd(_mm_mul_pd(scale, au), sum), five), tenth);
+        const int none = _mm_movemask_pd(_mm_cmpeq_pd(sum, zero));
+        double r[2], u[2], d[2];
+        _mm_storeu_pd(r, ratio);
+        _mm_storeu_pd(u, au);
+        _mm_storeu_pd(d, ad);
+        l0.out[a] = (none & 1) ? 0 : Trunc(r[0]);
+        l1.out[a] = (none & 2) ? 0 : Trunc(r[1]);
+        l0.rises[a] = u[0], l0.falls[a] = d[0];
+        l1.rises[a] = u[1], l1.falls[a] = d[1];
+    }
+#endif
+    for (; a < end; ++a) {
+        const i64 diff = i64(bars[a].close) - bars[a - 1].close;
+        const double rise = diff > 0 ? double(diff) : 0, fall = diff < 0 ? double(-diff) : 0;
+        l0.Step(a, rise, fall);
+        l1.Step(a, rise, fall);
+    }
+}
+}  // namespace
+
 bool ComputeRSI(Bars bars, int first, int end, std::span<const int> params, Lines lines, RsiState& state) {
     if (!Begin(bars, first, end, params, 2, lines, 2)) return false;
     if (first == 0) state.Clear();
@@ -366,7 +493,11 @@ bool ComputeRSI(Bars bars, int first, int end, std::span<const int> params, Line
         if (l.start > 0) l.au = l.rises[l.start - 1], l.ad = l.falls[l.start - 1];
     }
     const int from = std::min(line[0].start, line[1].start);
-    for (int a = from; a < end; ++a) {
+    // Once both lines are seeded they smooth in step, two lanes of one pass.
+    const int steady = int(std::clamp<i64>(
+        std::max({i64(line[0].period) + 1, i64(line[1].period) + 1, i64(line[0].start), i64(line[1].start)}), from,
+        end));
+    for (int a = from; a < steady; ++a) {
         if (a == 0) {
             line[0].out[0] = line[1].out[0] = kMissing;
             continue;
@@ -376,6 +507,7 @@ bool ComputeRSI(Bars bars, int first, int end, std::span<const int> params, Line
         if (a >= line[0].start) line[0].Step(a, rise, fall);
         if (a >= line[1].start) line[1].Step(a, rise, fall);
     }
+    SmoothRsiPair(bars, steady, end, line[0], line[1]);
     return true;
 }
 
@@ -563,22 +695,40 @@ bool ComputeCR(Bars bars, int first, int end, std::span<const int> params, Lines
         }
         cr[a] = down != 0 ? ScaledDiv(up, 10000, down) : 0;
     }
-    // The averages read the CR line and their own earlier values; the four
-    // run side by side, each bar's divisions independent of one another.
+    // The averages read the CR line and their own earlier values. Each is a
+    // recurrence whose every step waits for the one before, so its division
+    // by c + 1 is a multiply and a shift, its previous value stays at hand,
+    // and the four step side by side so their waits overlap.
+    struct Average {
+        i64 c = 1, seedBar = 0;
+        Reciprocal byNext{2};
+        std::int32_t previous = kMissing;
+        std::int32_t* line = nullptr;
+    };
+    Average averages[4];
+    for (int k = 0; k < 4; ++k) {
+        Average& avg = averages[k];
+        avg.c = params[std::size_t(k) + 1];
+        avg.seedBar = avg.c + n - 1;
+        avg.byNext = Reciprocal(avg.c + 1);
+        avg.line = lines[std::size_t(k) + 1].data();
+        avg.previous = first > 0 ? avg.line[first - 1] : kMissing;
+    }
     for (int a = first; a < end; ++a) {
-        for (int k = 1; k < 5; ++k) {
-            const i64 c = params[k];
-            const i64 seedBar = c + n - 1;
-            std::span<std::int32_t> average = lines[k];
-            if (a < seedBar) {
-                average[a] = kMissing;
-            } else if (a == seedBar) {
+        for (Average& avg : averages) {
+            if (a > avg.seedBar) {
+                // CR and its averages are never negative: an unsigned step.
+                const std::uint64_t x = std::uint64_t(avg.c - 1) * std::uint32_t(std::max(avg.previous, 0)) +
+                                        2 * std::uint64_t(std::uint32_t(std::max(cr[a], 0)));
+                avg.previous = std::int32_t(std::min<i64>(avg.byNext.DivideUnsigned(x), kLargest));
+            } else if (a == avg.seedBar) {
                 i64 sum = 0;
                 for (int j = n; j <= a; ++j) sum += cr[j];
-                average[a] = Saturate(Div(sum, c));
+                avg.previous = Saturate(Div(sum, avg.c));
             } else {
-                average[a] = Saturate(Div((c - 1) * average[a - 1] + 2 * i64(cr[a]), c + 1));
+                avg.previous = kMissing;
             }
+            avg.line[a] = avg.previous;
         }
     }
     return true;
@@ -655,7 +805,7 @@ bool ComputeASI(Bars bars, int first, int end, Lines lines) {
             // Prices of a few million keep the product in 64 bits.
             constexpr i64 kNarrow = i64(1) << 24;
             const i128 swing = (k < kNarrow && move < kNarrow && move > -kNarrow)
-                                   ? i128(Div(k * move * 50, 38 * r))
+                                   ? i128(QuickDiv(k * move * 50, 38 * r))
                                    : i128(k) * move * 50 / (i128(38) * r);
             asi[a] = Saturate(i128(previous) + swing);
         }
