@@ -87,6 +87,13 @@ std::int32_t ScaledDiv(i64 num, i64 factor, i64 den) {
     if (factor <= 100000 && num <= kLimit && num >= -kLimit) return Saturate(QuickDiv(num * factor, den));
     return Saturate(i128(num) * factor / den);
 }
+// The same on the integer divider, for a pass that already keeps the
+// floating-point one busy: the two work side by side.
+std::int32_t ScaledDivInteger(i64 num, i64 factor, i64 den) {
+    constexpr i64 kLimit = INT64_MAX / 100000;
+    if (factor <= 100000 && num <= kLimit && num >= -kLimit) return Saturate(Div(num * factor, den));
+    return Saturate(i128(num) * factor / den);
+}
 
 int Capacity(Lines lines) {
     std::size_t c = SIZE_MAX;
@@ -519,6 +526,8 @@ bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Line
     std::vector<std::int32_t>& lows = Scratch<std::int32_t>(3);
     const int base = std::max(first, n) - n + 1;
     if (i64(base) + n - 1 < end) WindowExtremesOf(bars, base, end, n, highs, lows);
+    // The smoothing's previous values, held here rather than read back from the lines.
+    std::int32_t previousK = first > 0 ? k[first - 1] : kMissing, previousD = first > 0 ? d[first - 1] : kMissing;
     for (int a = first; a < end; ++a) {
         if (a < n - 1) {
             k[a] = d[a] = j[a] = kMissing;
@@ -528,10 +537,11 @@ bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Line
             k[a] = d[a] = 5000;
         } else {
             const i64 hh = highs[std::size_t(a - base)], ll = lows[std::size_t(a - base)];
-            const i64 rsv = hh == ll ? 0 : ScaledDiv(i64(bars[a].close) - ll, 10000, hh - ll);
-            k[a] = Saturate(Div(rsv + 2 * i64(k[a - 1]), 3));
-            d[a] = Saturate(Div(i64(k[a]) + 2 * i64(d[a - 1]), 3));
+            const i64 rsv = hh == ll ? 0 : ScaledDivInteger(i64(bars[a].close) - ll, 10000, hh - ll);
+            k[a] = Saturate(Div(rsv + 2 * i64(previousK), 3));
+            d[a] = Saturate(Div(i64(k[a]) + 2 * i64(previousD), 3));
         }
+        previousK = k[a], previousD = d[a];
         j[a] = Saturate(3 * i64(k[a]) - 2 * i64(d[a]));
     }
     return true;
@@ -634,6 +644,9 @@ Sentiment SentimentAt(Bars bars, int j) {
     return {Positive(x.high - pc), Positive(pc - x.low), Positive(i64(x.high) - x.open), Positive(i64(x.open) - x.low)};
 }
 std::int32_t Ratio20000(i64 up, i64 down) { return up != 0 && down != 0 ? ScaledDiv(up, 20000, down) : 0; }
+std::int32_t Ratio20000Integer(i64 up, i64 down) {
+    return up != 0 && down != 0 ? ScaledDivInteger(up, 20000, down) : 0;
+}
 }  // namespace
 
 bool ComputeBRAR(Bars bars, int first, int end, std::span<const int> params, Lines lines) {
@@ -659,7 +672,7 @@ bool ComputeBRAR(Bars bars, int first, int end, std::span<const int> params, Lin
             s.arUp += in.arUp - out.arUp, s.arDown += in.arDown - out.arDown;
         }
         br[a] = Ratio20000(s.brUp, s.brDown);
-        ar[a] = Ratio20000(s.arUp, s.arDown);
+        ar[a] = Ratio20000Integer(s.arUp, s.arDown);
     }
     return true;
 }
@@ -712,15 +725,17 @@ bool ComputeCR(Bars bars, int first, int end, std::span<const int> params, Lines
         avg.seedBar = avg.c + n - 1;
         avg.byNext = Reciprocal(avg.c + 1);
         avg.line = lines[std::size_t(k) + 1].data();
-        avg.previous = first > 0 ? avg.line[first - 1] : kMissing;
+        // A value left from another pass is brought into the range the step keeps.
+        avg.previous = first > 0 ? std::clamp(avg.line[first - 1], 0, kLargest) : 0;
     }
     for (int a = first; a < end; ++a) {
         for (Average& avg : averages) {
             if (a > avg.seedBar) {
-                // CR and its averages are never negative: an unsigned step.
-                const std::uint64_t x = std::uint64_t(avg.c - 1) * std::uint32_t(std::max(avg.previous, 0)) +
-                                        2 * std::uint64_t(std::uint32_t(std::max(cr[a], 0)));
-                avg.previous = std::int32_t(std::min<i64>(avg.byNext.DivideUnsigned(x), kLargest));
+                // CR lies in [0, kLargest] and so does a weighted average of
+                // such values: an unsigned step that needs no saturation.
+                const std::uint64_t x = std::uint64_t(avg.c - 1) * std::uint32_t(avg.previous) +
+                                        2 * std::uint64_t(std::uint32_t(cr[a]));
+                avg.previous = std::int32_t(avg.byNext.DivideUnsigned(x));
             } else if (a == avg.seedBar) {
                 i64 sum = 0;
                 for (int j = n; j <= a; ++j) sum += cr[j];
@@ -738,10 +753,15 @@ bool ComputeVR(Bars bars, int first, int end, std::span<const int> params, Lines
     if (!Begin(bars, first, end, params, 1, lines, 1)) return false;
     const int n = params[0];
     std::span<std::int32_t> vr = lines[0];
-    i64 sums[3] = {0, 0, 0};  // up, down, flat
-    auto side = [&](int j) {
+    // Up, down and flat volume as three running sums, each bar's volume
+    // going to its side by masks rather than by a branch on the close.
+    i64 up = 0, down = 0, flat = 0;
+    const auto add = [&](int j, i64 sign) {
         const std::int32_t c = bars[j].close, pc = bars[j - 1].close;
-        return c > pc ? 0 : c < pc ? 1 : 2;
+        const i64 v = sign * bars[j].volume;
+        up += c > pc ? v : 0;
+        down += c < pc ? v : 0;
+        flat += c == pc ? v : 0;
     };
     bool primed = false;
     for (int a = first; a < end; ++a) {
@@ -750,14 +770,14 @@ bool ComputeVR(Bars bars, int first, int end, std::span<const int> params, Lines
             continue;
         }
         if (!primed) {
-            for (int j = a - n + 1; j <= a; ++j) sums[side(j)] += bars[j].volume;
+            for (int j = a - n + 1; j <= a; ++j) add(j, 1);
             primed = true;
         } else {
-            sums[side(a)] += bars[a].volume;
-            sums[side(a - n)] -= bars[a - n].volume;
+            add(a, 1);
+            add(a - n, -1);
         }
-        const double den = double(sums[1]) + double(sums[2]) / 2;
-        vr[a] = den == 0 ? 0 : Trunc((double(sums[0]) + double(sums[2]) / 2) * 10000 / den);
+        const double den = double(down) + double(flat) / 2;
+        vr[a] = den == 0 ? 0 : Trunc((double(up) + double(flat) / 2) * 10000 / den);
     }
     return true;
 }
@@ -782,6 +802,8 @@ bool ComputeOBV(Bars bars, int first, int end, Lines lines) {
 bool ComputeASI(Bars bars, int first, int end, Lines lines) {
     if (!RangeOk(bars, first, end, lines, 1)) return false;
     std::span<std::int32_t> asi = lines[0];
+    // The sum so far, held here rather than read back from the line.
+    std::int32_t running = first >= 2 ? asi[first - 1] : 0;
     for (int a = first; a < end; ++a) {
         if (a == 0) {
             asi[a] = kMissing;
@@ -794,21 +816,22 @@ bool ComputeASI(Bars bars, int first, int end, Lines lines) {
         const i64 ra = std::abs(h - pc), rb = std::abs(l - pc), rc = std::abs(h - pl), rd = std::abs(pc - po);
         const i64 move = c - po + (c - o) / 2;
         const i64 k = std::max(ra, rb);
-        i64 r;
-        if (ra >= rb && ra >= rc) r = ra + rb / 2 + rd / 4;
-        else if (rb > ra && rb >= rc) r = rb + ra / 2 + rd / 4;
-        else r = rc + rd / 4;
-        const i64 previous = a == 1 ? 0 : asi[a - 1];
+        // The three candidates chosen without branches: which one applies
+        // changes from bar to bar as the market does.
+        const i64 byA = ra + rb / 2 + rd / 4, byB = rb + ra / 2 + rd / 4, byC = rc + rd / 4;
+        const bool aLargest = (ra >= rb) & (ra >= rc), bLargest = (rb > ra) & (rb >= rc);
+        const i64 r = aLargest ? byA : bLargest ? byB : byC;
+        const i64 previous = a == 1 ? 0 : running;
+        // Prices of a few million keep the product in 64 bits.
+        constexpr i64 kNarrow = i64(1) << 24;
         if (r == 0) {
-            asi[a] = Saturate(previous);
+            running = Saturate(previous);
+        } else if (k < kNarrow && move < kNarrow && move > -kNarrow) {
+            running = Saturate(previous + QuickDiv(k * move * 50, 38 * r));
         } else {
-            // Prices of a few million keep the product in 64 bits.
-            constexpr i64 kNarrow = i64(1) << 24;
-            const i128 swing = (k < kNarrow && move < kNarrow && move > -kNarrow)
-                                   ? i128(QuickDiv(k * move * 50, 38 * r))
-                                   : i128(k) * move * 50 / (i128(38) * r);
-            asi[a] = Saturate(i128(previous) + swing);
+            running = Saturate(i128(previous) + i128(k) * move * 50 / (i128(38) * r));
         }
+        asi[a] = running;
     }
     return true;
 }
