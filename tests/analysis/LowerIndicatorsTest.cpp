@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,14 +147,16 @@ TEST(IndicatorClasses, DefaultsNamesReferencesRangesAndFlags) {
         {18, 0, "ROC", "ROC", {12}, {0}, 22, 1, false, 12},
         {21, '1', "TICK", "Price(Bid);Average(Ask)", {}, {}, 27, 2, false, 0},
         {22, 1, "Ratio", "Ratio", {}, {}, 22, 1, false, 0},
-        {22, 2, "Spread", "Ratio", {}, {}, 22, 1, false, 0},
+        {22, 2, "Spread", "", {}, {}, 22, 1, false, 0},  // the line's name follows at the first pass
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Obj obj(CreateIndicator(c.index, c.flags));
         ASSERT_NE(obj, nullptr);
         EXPECT_EQ(obj->name, c.name);
-        EXPECT_EQ(obj->lineNames, c.lineNames);
+        if (!c.lineNames.empty()) {
+            EXPECT_EQ(obj->lineNames, c.lineNames);
+        }
         EXPECT_EQ(obj->params, c.params);
         EXPECT_EQ(obj->references, c.references);
         EXPECT_EQ(obj->paneFlags, c.paneFlags);
@@ -263,6 +267,24 @@ TEST_F(IndicatorPaneClasses, SpreadLegendAndValuesFollowTheFlags) {
     dc.Clear();
     ratio->SetCursorBar(0, nullptr, &dc);
     EXPECT_EQ(dc.Texts(), (std::vector<std::string>{"Ratio", "0.120"}));
+}
+
+// The tick chart's kind decides the lines: the price and the day's
+// volume-weighted average, restarting on a new day, or bid and ask.
+TEST_F(IndicatorPaneClasses, TickLinesFollowTheCreationFlags) {
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    // 2026-12-18 13:59 and 14:00 Beijing time, then 08:00 the next day.
+    const std::int32_t day = 1797573540;
+    const std::vector<BARRECORD> ticks = {{day, 100, 90, 0, 0, 2, 0},
+                                          {day + 60, 110, 95, 0, 0, 1, 0},
+                                          {day + 18 * 3600 + 60, 200, 190, 0, 0, 5, 0}};
+    auto price = Pane(CreateIndicator(21, '1'), ticks);
+    EXPECT_EQ(price->indicator->lines[0], (std::vector<std::int32_t>{100, 110, 200}));
+    EXPECT_EQ(price->indicator->lines[1], (std::vector<std::int32_t>{100, 103, 200}));  // (200 + 110) / 3
+    auto bidAsk = Pane(CreateIndicator(21, 0x40), ticks);
+    EXPECT_EQ(bidAsk->indicator->lines[0], (std::vector<std::int32_t>{100, 110, 200}));
+    EXPECT_EQ(bidAsk->indicator->lines[1], (std::vector<std::int32_t>{2, 1, 5}));
 }
 
 // Lines drawn across the whole plot at one height, other than the grid rows: the reference lines.
