@@ -538,8 +538,9 @@ bool ComputeKDJ(Bars bars, int first, int end, std::span<const int> params, Line
         } else {
             const i64 hh = highs[std::size_t(a - base)], ll = lows[std::size_t(a - base)];
             const i64 rsv = hh == ll ? 0 : ScaledDivInteger(i64(bars[a].close) - ll, 10000, hh - ll);
-            k[a] = Saturate(Div(rsv + 2 * i64(previousK), 3));
-            d[a] = Saturate(Div(i64(k[a]) + 2 * i64(previousD), 3));
+            // A division by the constant 3 is a multiply; kept in line so the compiler sees the 3.
+            k[a] = Saturate((rsv + 2 * i64(previousK)) / 3);
+            d[a] = Saturate((i64(k[a]) + 2 * i64(previousD)) / 3);
         }
         previousK = k[a], previousD = d[a];
         j[a] = Saturate(3 * i64(k[a]) - 2 * i64(d[a]));
