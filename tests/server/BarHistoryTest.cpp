@@ -208,4 +208,289 @@ TEST_F(BarServerTest, FuturesFirstReplyCarriesQuoteMinutesAndSecondsBars) {
     EXPECT_GT(*p.I32(36 + 36), *in.I32(256) - 1) << "the trade time in amount";
 }
 
+TEST_F(BarServerTest, TheDayRequestAnswersOneDaysMinutesAndLeavesTheBarSubscription) {
+    StartServer();
+    auto client = LoggedIn();
+    const std::size_t stock = TheUniverse().Boards(0x20)[1].first;
+    const qs::Instrument& c = TheUniverse().Contracts()[stock];
+    ASSERT_TRUE(client->SendRequest(StockRequest(0x920, 40, -5, c)));
+    ASSERT_TRUE(Next(*client, 0x920));
+    BARRECORD yesterday{}, dayBefore{};
+    std::int64_t volume = 0;
+    server->Call([&](qs::Server& s) {
+        const auto days = qs::DailyBars(s.GetUniverse(), stock, s.Prices().At(stock), s.GetOptions().seed);
+        yesterday = days[days.size() - 2];
+        dayBefore = days[days.size() - 3];
+        volume = s.Prices().At(stock).volume;
+    });
+    ASSERT_EQ(yesterday.time, 20261217);
+    const auto day = [&](std::uint16_t sequence, std::int32_t when) {
+        Bytes b = StockRequest(0x0F00, sequence, 2, c);
+        b.resize(26, 0);
+        std::memcpy(&b[19], &when, 4);
+        EXPECT_TRUE(client->SendRequest(b));
+        auto reply = Next(*client, 0x0F00);
+        EXPECT_TRUE(reply);
+        return reply.value_or(Bytes(44, 0));
+    };
+    const Bytes past = day(41, 20261217);
+    const ByteReader in(past);
+    EXPECT_EQ(*in.U16(2), 41);
+    EXPECT_EQ(*in.I32(34), 20261217);
+    EXPECT_EQ(*in.I32(38), dayBefore.close) << "the reference: the close before";
+    ASSERT_EQ(*in.I16(42), 241);
+    ASSERT_EQ(past.size(), 44u + 241 * 20);
+    EXPECT_EQ(*in.I32(44 + 8), yesterday.open) << "the first minute opens the day";
+    EXPECT_EQ(*in.I32(44 + 239 * 20), yesterday.close);
+    EXPECT_EQ(*in.I32(44 + 240 * 20), yesterday.close) << "the point after the close";
+    EXPECT_EQ(*in.I32(44 + 240 * 20 + 4), yesterday.volume) << "cumulative volume";
+    std::int32_t high = 0, low = INT32_MAX;
+    for (std::size_t i = 0; i < 241; ++i) {
+        high = std::max(high, *in.I32(44 + 20 * i + 12));
+        low = std::min(low, *in.I32(44 + 20 * i + 16));
+        if (i > 0) {
+            ASSERT_GE(*in.I32(44 + 20 * i + 4), *in.I32(44 + 20 * (i - 1) + 4));
+        }
+    }
+    EXPECT_EQ(high, yesterday.high);
+    EXPECT_EQ(low, yesterday.low);
+    // The same day as the cursor bar of an intraday chart or in seconds.
+    for (const std::int32_t other : {12171430, std::int32_t(*qs::ParseClock("2026-12-17T21:00:00"))}) {
+        const Bytes again = day(42, other);
+        EXPECT_TRUE(std::equal(past.begin() + 34, past.end(), again.begin() + 34, again.end())) << other;
+    }
+    const Bytes today = day(43, 20261218);
+    const ByteReader t(today);
+    ASSERT_EQ(*t.I16(42), 61) << "today's points so far";
+    ASSERT_EQ(today.size(), 44u + 61 * 20);
+    EXPECT_EQ(*t.I32(44 + 60 * 20 + 4), volume);
+    const Bytes saturday = day(44, 20261212);
+    EXPECT_EQ(*ByteReader(saturday).I16(42), 0);
+    EXPECT_EQ(saturday.size(), 44u);
+    // The bar subscription is still the daily chart's.
+    server->GetClock().Advance(61);
+    const auto push = Next(*client, 0x0500);
+    ASSERT_TRUE(push);
+    EXPECT_EQ(*ByteReader(*push).U16(2), 40);
+}
+
 }  // namespace
+
+namespace {
+
+using Times = qs::BarHistory::Times;
+
+struct Summed {
+    std::int32_t open = 0, high = 0, low = INT32_MAX, close = 0;
+    std::int64_t volume = 0;
+};
+
+Summed Sum(const std::vector<BARRECORD>& bars) {
+    Summed s;
+    if (!bars.empty()) s.open = bars.front().open;
+    for (const BARRECORD& b : bars) {
+        s.high = std::max(s.high, b.high);
+        s.low = std::min(s.low, b.low);
+        s.close = b.close;
+        s.volume += b.volume;
+    }
+    return s;
+}
+
+// Shenzhen: the stock hours, 09:30-11:30 and 13:00-15:00.
+std::size_t StockOf(const qs::Universe& u, int board) { return u.Boards(0x20)[std::size_t(board)].first; }
+
+}  // namespace
+
+TEST(BarHistory, EachPastDaysMinutesAddUpToItsDayBarAndYesterdayClosesAtTheReference) {
+    Market m("2026-12-18T10:30:00");
+    const qs::BarHistory bars(m.universe, m.prices, m.history, 7);
+    const auto days = bars.MinuteDays();
+    ASSERT_EQ(days.size(), 20u);
+    EXPECT_EQ(days.back(), 20261217);
+    EXPECT_EQ(days.front(), 20261120) << "20 weekdays back";
+    for (const std::size_t c : {kBrent, StockOf(m.universe, 0), StockOf(m.universe, 1)}) {
+        const auto dayBars = qs::DailyBars(m.universe, c, m.prices.At(c), 7);
+        const int points = m.history.AxisPoints(m.universe.Contracts()[c].market);
+        for (const std::int32_t date : days) {
+            const auto day = std::find_if(dayBars.begin(), dayBars.end(), [&](const BARRECORD& b) { return b.time == date; });
+            ASSERT_NE(day, dayBars.end());
+            const auto minutes = bars.DayMinutes(c, date, Times::Seconds, m.start);
+            ASSERT_EQ(int(minutes.size()), points) << c << " " << date;
+            const Summed s = Sum(minutes);
+            EXPECT_EQ(s.open, day->open) << c << " " << date;
+            EXPECT_EQ(s.high, day->high) << c << " " << date;
+            EXPECT_EQ(s.low, day->low) << c << " " << date;
+            EXPECT_EQ(s.close, day->close) << c << " " << date;
+            EXPECT_EQ(s.volume, day->volume) << c << " " << date;
+            EXPECT_EQ(minutes.back().extra, day->extra);
+            EXPECT_EQ(minutes.back().volume, 0) << "the point after the close";
+            for (std::size_t i = 0; i < minutes.size(); ++i) {
+                const BARRECORD& b = minutes[i];
+                ASSERT_GE(b.low, 1);
+                ASSERT_LE(b.low, std::min(b.open, b.close)) << i;
+                ASSERT_GE(b.high, std::max(b.open, b.close)) << i;
+                ASSERT_GE(b.volume, 0);
+                if (i > 0) {
+                    ASSERT_EQ(b.open, minutes[i - 1].close) << "no gap inside the day";
+                }
+                if (i > 0) {
+                    ASSERT_GE(b.time, minutes[i - 1].time);
+                }
+            }
+            EXPECT_EQ(bars.Reference(c, date), std::prev(day)->close);
+        }
+        EXPECT_EQ(bars.DayMinutes(c, 20261217, Times::Seconds, m.start).back().close, m.prices.At(c).prevClose);
+        EXPECT_EQ(bars.Reference(c, 20261218), m.prices.At(c).prevClose);
+        EXPECT_TRUE(bars.DayMinutes(c, 20261119, Times::Seconds, m.start).empty()) << "older than the minute history";
+        EXPECT_TRUE(bars.DayMinutes(c, 20261212, Times::Seconds, m.start).empty()) << "a Saturday";
+    }
+    // A stock's session minutes on the terminal's labels and on the clock.
+    const std::size_t stock = StockOf(m.universe, 1);
+    const auto labels = bars.DayMinutes(stock, 20261217, Times::Dates, m.start);
+    const auto seconds = bars.DayMinutes(stock, 20261217, Times::Seconds, m.start);
+    ASSERT_EQ(labels.size(), 241u);
+    EXPECT_EQ(labels[0].time, 12170930);
+    EXPECT_EQ(labels[120].time, 12171130);
+    EXPECT_EQ(labels[121].time, 12171301);
+    EXPECT_EQ(labels[240].time, 12171500);
+    EXPECT_EQ(seconds[0].time, *qs::ParseClock("2026-12-17T09:30:00"));
+    EXPECT_EQ(seconds[120].time, *qs::ParseClock("2026-12-17T13:00:00")) << "the deals of 13:00 count at session 1's end";
+    EXPECT_EQ(seconds[240].time, *qs::ParseClock("2026-12-17T14:59:00"));
+}
+
+TEST(BarHistory, TodaysMinutesAreTheModelsOwnDealsAndAddUpToTheLiveQuote) {
+    Market m("2026-12-18T10:30:00");
+    m.prices.AdvanceTo(m.start + 400);
+    const std::time_t now = m.start + 400;
+    const qs::BarHistory bars(m.universe, m.prices, m.history, 7);
+    for (const std::size_t c : {kBrent, StockOf(m.universe, 0), StockOf(m.universe, 1)}) {
+        const auto& q = m.prices.At(c);
+        ASSERT_NE(q.last, 0);
+        const auto minutes = bars.DayMinutes(c, 20261218, Times::Seconds, now);
+        ASSERT_FALSE(minutes.empty());
+        const Summed s = Sum(minutes);
+        EXPECT_EQ(s.open, q.open) << c;
+        EXPECT_EQ(s.high, q.high) << c;
+        EXPECT_EQ(s.low, q.low) << c;
+        EXPECT_EQ(s.close, q.last) << c;
+        EXPECT_EQ(s.volume, q.volume) << c;
+        EXPECT_EQ(minutes.back().extra, m.universe.Contracts()[c].flags == '1' ? q.openInt : 0);
+        EXPECT_LE(minutes.back().time, now);
+        EXPECT_GT(minutes.back().time, now - 60);
+        // Today's day bar is the live quote; every intraday period ends with the same day.
+        const BARRECORD today = bars.Bars(c, 8, 0, Times::Dates, now).back();
+        EXPECT_EQ(today.time, 20261218);
+        EXPECT_EQ(today.close, q.last);
+        EXPECT_EQ(today.volume, q.volume);
+        for (int period = 1; period <= 7; ++period) {
+            auto intraday = bars.Bars(c, period, 0, Times::Seconds, now);
+            const std::int32_t midnight = std::int32_t(*qs::ParseClock("2026-12-18T00:00:00"));
+            std::erase_if(intraday, [&](const BARRECORD& b) { return b.time < midnight; });
+            const Summed t = Sum(intraday);
+            EXPECT_EQ(t.open, q.open) << c << " period " << period;
+            EXPECT_EQ(t.high, q.high) << c << " period " << period;
+            EXPECT_EQ(t.low, q.low) << c << " period " << period;
+            EXPECT_EQ(t.close, q.last) << c << " period " << period;
+            EXPECT_EQ(t.volume, q.volume) << c << " period " << period;
+        }
+    }
+}
+
+TEST(BarHistory, IntradayPeriodsGroupTheMinutesAsTheChartsMergeTheirPushes) {
+    Market m("2026-12-18T10:30:00");
+    const qs::BarHistory bars(m.universe, m.prices, m.history, 7);
+    struct Case {
+        int period;
+        int seconds;
+    };
+    const Case cases[] = {{1, 60}, {2, 180}, {3, 300}, {4, 900}, {5, 1800}, {6, 3600}, {7, 7200}};
+    for (const Case& k : cases) {
+        const auto all = bars.Bars(kBrent, k.period, 0, Times::Seconds, m.start);
+        ASSERT_GT(all.size(), 20u * (1320 / (k.seconds / 60))) << k.period;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(all[i].time % k.seconds, 0) << k.period << " " << i;
+            if (i > 0) {
+                ASSERT_LT(all[i - 1].time, all[i].time) << k.period << " " << i;
+            }
+        }
+        EXPECT_EQ(all.back().time, *qs::ParseClock("2026-12-18T10:30:00") / k.seconds * k.seconds) << k.period;
+    }
+    // A stock: runs of w trading minutes, index 0 in the first, dated their last minute.
+    const std::size_t stock = StockOf(m.universe, 1);
+    const auto fifteen = bars.Bars(stock, 4, 0, Times::Dates, m.start);
+    std::vector<std::int32_t> yesterday;
+    for (const BARRECORD& b : fifteen)
+        if (b.time / 10000 == 1217) yesterday.push_back(b.time);
+    EXPECT_EQ(yesterday, (std::vector<std::int32_t>{12170945, 12171000, 12171015, 12171030, 12171045, 12171100,
+                                                    12171115, 12171130, 12171315, 12171330, 12171345, 12171400,
+                                                    12171415, 12171430, 12171445, 12171500}));
+    EXPECT_EQ(fifteen.back().time, 12181030) << "today's last bar: its last minute so far";
+    const auto days = qs::DailyBars(m.universe, stock, m.prices.At(stock), 7);
+    std::int64_t volume = 0;
+    for (const BARRECORD& b : fifteen)
+        if (b.time / 10000 == 1217) volume += b.volume;
+    EXPECT_EQ(volume, days[days.size() - 2].volume);
+    const auto sixty = bars.Bars(stock, 6, 0, Times::Dates, m.start);
+    EXPECT_EQ(sixty.size(), 20u * 4 + 1);
+}
+
+TEST(BarHistory, OneSeedGivesTheSameBytesAndAnotherSeedOthers) {
+    Market a("2026-12-18T10:30:00"), b("2026-12-18T10:30:00");
+    const qs::BarHistory one(a.universe, a.prices, a.history, 7), same(b.universe, b.prices, b.history, 7),
+        other(b.universe, b.prices, b.history, 8);
+    for (int period : {1, 3, 8, 9}) {
+        const auto x = one.Bars(kBrent, period, 0, Times::Seconds, a.start);
+        const auto y = same.Bars(kBrent, period, 0, Times::Seconds, b.start);
+        ASSERT_EQ(x.size(), y.size());
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(BARRECORD)), 0) << period;
+    }
+    REQUESTHEAD head;
+    head.type = 0x0F00;
+    EXPECT_EQ(one.DayReply(head, kBrent, 20261210, a.start), same.DayReply(head, kBrent, 20261210, b.start));
+    EXPECT_NE(one.DayReply(head, kBrent, 20261210, a.start), other.DayReply(head, kBrent, 20261210, b.start));
+}
+
+TEST(BarHistory, SeriesOneToSixAreTheFamilysNearestMonths) {
+    const Market m("2026-12-18T10:30:00");
+    const qs::BarHistory bars(m.universe, m.prices, m.history, 7);
+    const auto months = m.universe.FamilyMonths(kBrent);
+    ASSERT_GE(months.size(), 6u);
+    EXPECT_EQ(months[0], kBrent) << "Brent's front month opens the family";
+    for (int s = 1; s <= 6; ++s) {
+        EXPECT_EQ(bars.SeriesContract(kBrent + 3, s), kBrent + std::size_t(s - 1)) << "from any month of the family";
+    }
+    EXPECT_EQ(bars.SeriesContract(kBrent + 3, 0), kBrent + 3);
+    EXPECT_EQ(bars.SeriesContract(kBrent, 7), qs::Connection::kNoContract);
+    EXPECT_EQ(bars.SeriesContract(StockOf(m.universe, 1), 1), qs::Connection::kNoContract) << "a stock has no months";
+    EXPECT_TRUE(bars.Bars(StockOf(m.universe, 1), 8, 2, Times::Seconds, m.start).empty());
+    // A continuous series stands for its family too.
+    std::size_t continuous = 0;
+    for (std::size_t i = 0; i < m.universe.Contracts().size(); ++i)
+        if (m.universe.Contracts()[i].follows.kind == qs::Relation::Kind::Scaled &&
+            m.universe.Contracts()[i].follows.leader == kBrent && m.universe.Contracts()[i].code.ends_with("0000"))
+            continuous = i;
+    ASSERT_NE(continuous, 0u);
+    EXPECT_EQ(bars.SeriesContract(continuous, 2), kBrent + 1);
+    const auto second = bars.Bars(kBrent, 8, 2, Times::Seconds, m.start);
+    const auto own = bars.Bars(kBrent + 1, 8, 0, Times::Seconds, m.start);
+    ASSERT_EQ(second.size(), own.size());
+    EXPECT_EQ(std::memcmp(second.data(), own.data(), own.size() * sizeof(BARRECORD)), 0);
+}
+
+TEST(BarHistory, DayRequestDatesReadAsDays) {
+    struct Case {
+        std::int32_t value, tradeDate, day;
+    };
+    const Case cases[] = {
+        {20261217, 20261218, 20261217},
+        {12171430, 20261218, 20261217},  // MMDDhhmm: the trade date's year
+        {12301000, 20270105, 20261230},  // ... or the year before when it would come later
+        {std::int32_t(*qs::ParseClock("2026-12-17T10:00:00")), 20261218, 20261217},  // seconds
+        {20260230, 20261218, 0},
+        {13011000, 20261218, 0},
+        {0, 20261218, 0},
+        {-5, 20261218, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qs::DayOfRequest(c.value, c.tradeDate), c.day) << c.value;
+}
