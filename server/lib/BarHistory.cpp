@@ -36,6 +36,10 @@ std::tm Civil(std::int32_t date) {
 
 std::int32_t DateOf(const std::tm& tm) { return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday; }
 
+// A stock's bars count lots, as the charts count its pushed volumes; an
+// index and everything else count units.
+std::int64_t BarLot(const Instrument& c) { return (c.market & 0x0F) == 0 ? 1 : LotOf(c); }
+
 std::tm AddDays(std::tm tm, int days) {
     tm.tm_mday += days;
     tm.tm_isdst = -1;
@@ -125,7 +129,7 @@ std::vector<BARRECORD> DailyBars(const Universe& universe, std::size_t contract,
         b.high = quote.high;
         b.low = quote.low;
         b.close = quote.last;
-        b.volume = std::int32_t(std::min<std::int64_t>(quote.volume, INT32_MAX));
+        b.volume = std::int32_t(std::min<std::int64_t>(quote.volume / BarLot(universe.Contracts()[contract]), INT32_MAX));
         b.extra = futures ? quote.openInt : 0;
         days.push_back(b);
     }
@@ -252,7 +256,8 @@ BarHistory::Minutes BarHistory::TodaysMinutes(std::size_t contract, std::time_t 
     }
     const Sessions sessions = m_history.AxisSessions(c.market);
     const std::time_t midnight = LocalMidnight(m_universe.TradeDate());
-    std::int32_t volumeBefore = 0;
+    const std::int64_t lot = BarLot(c);
+    std::int32_t volumeBefore = 0;  // in lots: each minute's remainder stays in the day's
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
         if (r.price == 0) continue;  // before the day's first deal
@@ -262,9 +267,10 @@ BarHistory::Minutes BarHistory::TodaysMinutes(std::size_t contract, std::time_t 
         b.high = r.high;
         b.low = r.low;
         b.close = r.price;
-        b.volume = std::max(0, r.volume - volumeBefore);
+        const std::int32_t cumulative = std::int32_t(r.volume / lot);
+        b.volume = std::max(0, cumulative - volumeBefore);
         b.extra = futures ? openInt[i] : 0;
-        volumeBefore = r.volume;
+        volumeBefore = cumulative;
         out.bars.push_back(b);
         out.indexes.push_back(int(i));
     }

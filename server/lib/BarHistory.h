@@ -10,6 +10,8 @@
 // seconds at 01:00 local time of the day, the week's Monday or the month's
 // 1st, so any exchange offset of -1 to +13 hours keeps the date.
 //
+// A stock's volumes count lots of 100 (an index's and all others units).
+//
 // Intraday periods come from minute bars: today's from the model's own
 // deals, and those of the last 20 past weekdays generated from the seed so
 // that each day's minutes add up exactly to its day bar (first open, last

@@ -9,6 +9,8 @@
 
 namespace qs {
 
+std::int16_t LotOf(const Instrument& c) { return Universe::IsStockMarket(c.market) ? 100 : 1; }
+
 namespace {
 
 constexpr std::size_t kKeySize = sizeof(CONTRACTKEY);
@@ -20,8 +22,6 @@ std::int32_t Clamp32(std::int64_t v) {
 
 std::string KeyText(const CONTRACTKEY& key) { return std::string(reinterpret_cast<const char*>(&key), kKeySize); }
 
-// Stocks trade in lots of 100 shares; everything else in single units.
-std::int16_t LotOf(const Instrument& c) { return Universe::IsStockMarket(c.market) ? 100 : 1; }
 
 // A stock index has no book: bytes 40-43 of its push carry the numbers of
 // rising and falling contracts of its group instead.

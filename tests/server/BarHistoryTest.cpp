@@ -221,7 +221,7 @@ TEST_F(BarServerTest, TheDayRequestAnswersOneDaysMinutesAndLeavesTheBarSubscript
         const auto days = qs::DailyBars(s.GetUniverse(), stock, s.Prices().At(stock), s.GetOptions().seed);
         yesterday = days[days.size() - 2];
         dayBefore = days[days.size() - 3];
-        volume = s.Prices().At(stock).volume;
+        volume = s.Prices().At(stock).volume / 100;  // lots
     });
     ASSERT_EQ(yesterday.time, 20261217);
     const auto day = [&](std::uint16_t sequence, std::int32_t when) {
@@ -369,12 +369,13 @@ TEST(BarHistory, TodaysMinutesAreTheModelsOwnDealsAndAddUpToTheLiveQuote) {
         ASSERT_NE(q.last, 0);
         const auto minutes = bars.DayMinutes(c, 20261218, Times::Seconds, now);
         ASSERT_FALSE(minutes.empty());
+        const std::int64_t lots = c == StockOf(m.universe, 1) ? q.volume / 100 : q.volume;  // a stock counts lots
         const Summed s = Sum(minutes);
         EXPECT_EQ(s.open, q.open) << c;
         EXPECT_EQ(s.high, q.high) << c;
         EXPECT_EQ(s.low, q.low) << c;
         EXPECT_EQ(s.close, q.last) << c;
-        EXPECT_EQ(s.volume, q.volume) << c;
+        EXPECT_EQ(s.volume, lots) << c;
         EXPECT_EQ(minutes.back().extra, m.universe.Contracts()[c].flags == '1' ? q.openInt : 0);
         EXPECT_LE(minutes.back().time, now);
         EXPECT_GT(minutes.back().time, now - 60);
@@ -382,7 +383,7 @@ TEST(BarHistory, TodaysMinutesAreTheModelsOwnDealsAndAddUpToTheLiveQuote) {
         const BARRECORD today = bars.Bars(c, 8, 0, Times::Dates, now).back();
         EXPECT_EQ(today.time, 20261218);
         EXPECT_EQ(today.close, q.last);
-        EXPECT_EQ(today.volume, q.volume);
+        EXPECT_EQ(today.volume, lots);
         for (int period = 1; period <= 7; ++period) {
             auto intraday = bars.Bars(c, period, 0, Times::Seconds, now);
             const std::int32_t midnight = std::int32_t(*qs::ParseClock("2026-12-18T00:00:00"));
@@ -392,7 +393,7 @@ TEST(BarHistory, TodaysMinutesAreTheModelsOwnDealsAndAddUpToTheLiveQuote) {
             EXPECT_EQ(t.high, q.high) << c << " period " << period;
             EXPECT_EQ(t.low, q.low) << c << " period " << period;
             EXPECT_EQ(t.close, q.last) << c << " period " << period;
-            EXPECT_EQ(t.volume, q.volume) << c << " period " << period;
+            EXPECT_EQ(t.volume, lots) << c << " period " << period;
         }
     }
 }
