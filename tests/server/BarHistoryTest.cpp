@@ -208,6 +208,26 @@ TEST_F(BarServerTest, FuturesFirstReplyCarriesQuoteMinutesAndSecondsBars) {
     EXPECT_GT(*p.I32(36 + 36), *in.I32(256) - 1) << "the trade time in amount";
 }
 
+TEST_F(BarServerTest, AFuturesSeriesAtByteSeventeenAnswersTheFamilysNthMonth) {
+    StartServer();
+    auto client = LoggedIn();
+    Bytes series = FuturesRequest(0x8911, 50, -40, kBrent + 4);
+    series[17] = 2;
+    ASSERT_TRUE(client->SendRequest(series));
+    const auto second = Next(*client, 0x8911);
+    ASSERT_TRUE(client->SendRequest(FuturesRequest(0x8911, 51, -40, kBrent + 1)));
+    const auto own = Next(*client, 0x8911);
+    ASSERT_TRUE(second && own);
+    ASSERT_EQ(*ByteReader(*second).I16(34), 40);
+    EXPECT_TRUE(std::equal(second->begin() + 34, second->end(), own->begin() + 34, own->end()));
+    series[17] = 7;  // no seventh series
+    series[2] = 52;
+    ASSERT_TRUE(client->SendRequest(series));
+    const auto none = Next(*client, 0x8911);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*ByteReader(*none).I16(34), 0);
+}
+
 TEST_F(BarServerTest, TheDayRequestAnswersOneDaysMinutesAndLeavesTheBarSubscription) {
     StartServer();
     auto client = LoggedIn();
