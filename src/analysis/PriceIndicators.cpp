@@ -12,11 +12,31 @@ using namespace platform;
 
 namespace indicators {
 
-std::int32_t Saturate(std::int64_t v) {
+namespace {
+
+// Saturate, inlined into the long loops.
+inline std::int32_t Clamp32(std::int64_t v) {
     return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, kMissingBarValue - 1));
 }
 
+}  // namespace
+
+std::int32_t Saturate(std::int64_t v) { return Clamp32(v); }
+
 namespace {
+
+// sum / n as C++ truncates it. A non-negative sum below 2^52 goes by the
+// reciprocal: its product is within one of the quotient, which the
+// remainder then sets right.
+std::int64_t Mean(std::int64_t sum, std::int64_t n, double reciprocal) {
+    constexpr std::int64_t kExact = std::int64_t(1) << 52;
+    if (sum < 0 || sum >= kExact) return sum / n;
+    std::int64_t q = std::int64_t(double(sum) * reciprocal);
+    const std::int64_t r = sum - q * n;
+    q -= r < 0;
+    q += r >= n;
+    return q;
+}
 
 template <typename Field>
 void Average(const BARRECORD* bars, int first, int end, int period, std::int32_t* out, Field field) {
@@ -63,30 +83,48 @@ void ExponentialAverage(const BARRECORD* bars, int first, int end, int period, s
 void Bollinger(const BARRECORD* bars, int first, int end, int period, int width, std::int32_t* middle,
                std::int32_t* upper, std::int32_t* lower) {
     if (!bars || !middle || !upper || !lower || first < 0 || end <= first || period < 1 || width < 1) return;
-    // Running sums of the closes and their squares, exact in 128 bits, so a
-    // long range costs one pass: sum (C - MB)^2 = sum C^2 - 2 MB sum C + N MB^2.
-    __int128 sum = 0, squares = 0;
+    // Running sums of the closes (exact in 64 bits: period x 2^31 < 2^62) and
+    // of their squares (in 128), so a long range costs one pass:
+    // sum (C - MB)^2 = sum C^2 - 2 MB sum C + N MB^2.
+    std::int64_t sum = 0;
+    __int128 squares = 0;
+    const double reciprocal = 1.0 / period;
+    constexpr __int128 kSmallSquares = __int128(1) << 62;
     const int start = std::max(0, first - period + 1);
-    const auto add = [&](int j, int sign) {
-        const __int128 c = bars[j].close;
-        sum += sign * c;
-        squares += sign * c * c;
+    const auto add = [&](int j) {
+        const std::int64_t c = bars[j].close;
+        sum += c;
+        squares += __int128(c) * c;
     };
-    for (int j = start; j < first; ++j) add(j, 1);
+    const auto remove = [&](int j) {
+        const std::int64_t c = bars[j].close;
+        sum -= c;
+        squares -= __int128(c) * c;
+    };
+    for (int j = start; j < first; ++j) add(j);
     for (int a = first; a < end; ++a) {
-        add(a, 1);
-        if (a - period >= start) add(a - period, -1);
+        add(a);
+        if (a - period >= start) remove(a - period);
         if (a < period - 1) {
             middle[a] = upper[a] = lower[a] = kMissingBarValue;
             continue;
         }
-        const std::int64_t mb = std::int64_t(sum / period);
-        const __int128 deviations = squares - 2 * __int128(mb) * sum + __int128(period) * mb * mb;
-        const double variance = double(deviations) / period;
-        const std::int64_t band = std::int64_t(std::trunc(width * std::sqrt(std::max(0.0, variance))));
-        middle[a] = Saturate(mb);
-        upper[a] = Saturate(mb + band);
-        lower[a] = Saturate(mb - band);
+        const std::int64_t mb = Mean(sum, period, reciprocal);
+        // A sum of squares, never negative. Prices below 2^31 in sum keep it
+        // in 64 bits as squares - MB (sum + r), r = sum - N MB: |MB (sum + r)| < 2^62.
+        double total = 0;
+        if (squares < kSmallSquares && sum < INT32_MAX && sum > -INT32_MAX) {
+            total = double(std::int64_t(squares) - mb * (sum + (sum - period * mb)));
+        } else {
+            const __int128 deviations = squares - 2 * __int128(mb) * sum + __int128(period) * mb * mb;
+            total = double(deviations);
+        }
+        const double variance = total / period;
+        // Non-negative and below 2^62: the conversion truncates as trunc does.
+        const std::int64_t band = std::int64_t(width * std::sqrt(std::max(0.0, variance)));
+        middle[a] = Clamp32(mb);
+        upper[a] = Clamp32(mb + band);
+        lower[a] = Clamp32(mb - band);
     }
 }
 
@@ -185,40 +223,83 @@ void SupportLevels(const BARRECORD* bars, int first, int end, int period, std::i
     if (!bars || !levels || first < 0 || end <= first || period < 1) return;
     for (int k = 0; k < 7; ++k)
         if (!levels[k]) return;
+    // Bars before the period have no window.
+    const int from = std::max(first, period);
+    for (int a = first; a < std::min(from, end); ++a)
+        for (int k = 0; k < 7; ++k) levels[k][a] = 0;
+    if (from >= end) return;
     const std::int64_t n = period;
-    // The window is bars a - N .. a - 1: its highest high and lowest low by
-    // monotonic queues, its sum of typical prices as a running sum.
-    std::vector<int> highs, lows;
-    std::size_t highFront = 0, lowFront = 0;
-    std::int64_t s = 0;
-    const auto typical = [&](int j) { return (std::int64_t(bars[j].high) + bars[j].close + bars[j].low) / 3; };
-    const int start = std::max(0, first - period);
-    highs.reserve(std::size_t(end - start));
-    lows.reserve(std::size_t(end - start));
-    const auto push = [&](int j) {
-        while (highs.size() > highFront && bars[highs.back()].high <= bars[j].high) highs.pop_back();
-        highs.push_back(j);
-        while (lows.size() > lowFront && bars[lows.back()].low >= bars[j].low) lows.pop_back();
-        lows.push_back(j);
-        s += typical(j);
-    };
-    for (int j = start; j < std::max(start, first - 1); ++j) push(j);
-    for (int a = first; a < end; ++a) {
-        if (a - 1 >= start && a - 1 >= first - 1 && a >= 1) push(a - 1);
-        if (a - period - 1 >= start) s -= typical(a - period - 1);
-        while (highFront < highs.size() && highs[highFront] < a - period) ++highFront;
-        while (lowFront < lows.size() && lows[lowFront] < a - period) ++lowFront;
-        if (a < period) {
-            for (int k = 0; k < 7; ++k) levels[k][a] = 0;
-            continue;
+    const double reciprocal = 1.0 / period;
+    // The window of bar a is bars a - N .. a - 1. Its highest high and lowest
+    // low come from blocks of N bars counted from the first window's start
+    // (van Herk / Gil-Werman): a window is the suffix of one block and the
+    // prefix of the next, so two maxima answer it without a data-dependent
+    // branch. The suffixes are kept, the prefixes run along. Its sum of
+    // typical prices is a running sum.
+    const int lo = from - period, m = end - 1 - lo;
+    // Reused between passes: a fresh buffer's first touches would cost as much as the pass.
+    thread_local std::vector<std::int32_t> suffixes;
+    suffixes.resize(3 * std::size_t(m));
+    std::int32_t* const suffixHigh = suffixes.data();
+    std::int32_t* const suffixLow = suffixHigh + m;
+    std::int32_t* const typical = suffixLow + m;  // (H + C + L) / 3, within 32 bits
+    // One backward sweep (a stream the prefetcher follows), restarting at each block's start.
+    std::int32_t h = INT32_MIN, l = INT32_MAX;
+    for (int i = m - 1, blockStart = (m - 1) / period * period; i >= 0; --i) {
+        const BARRECORD& bar = bars[lo + i];
+        h = std::max(h, bar.high);
+        l = std::min(l, bar.low);
+        suffixHigh[i] = h;
+        suffixLow[i] = l;
+        typical[i] = std::int32_t((std::int64_t(bar.high) + bar.close + bar.low) / 3);
+        if (i == blockStart) {
+            h = INT32_MIN;
+            l = INT32_MAX;
+            blockStart -= period;
         }
-        const std::int64_t hh = bars[highs[highFront]].high, ll = bars[lows[lowFront]].low;
-        levels[0][a] = Saturate((2 * s - n * ll) / n);
-        levels[1][a] = Saturate(((hh - ll) * n + s) / n);
-        levels[2][a] = Saturate(2 * hh - ll);  // (2 HH - LL) N / N, exact in 64 bits
-        levels[3][a] = Saturate((2 * s - n * hh) / n);
-        levels[4][a] = Saturate(((ll - hh) * n + s) / n);
-        levels[5][a] = Saturate(2 * ll - hh);
+    }
+    std::int64_t s = 0;
+    for (int i = 0; i < period; ++i) s += typical[i];
+    std::int32_t prefixHigh = INT32_MIN, prefixLow = INT32_MAX;
+    int blockEnd = period;  // where the running prefix's block ends, from lo
+    for (int a = from; a < end; ++a) {
+        const int w = a - period - lo, last = w + period - 1;  // the window, from lo
+        if (a > from) s += std::int64_t(typical[last]) - typical[w - 1];
+        if (last == blockEnd) {
+            blockEnd += period;
+            prefixHigh = INT32_MIN;
+            prefixLow = INT32_MAX;
+        }
+        // The first window is one whole block: its suffix alone.
+        if (a == from) {
+            prefixHigh = std::max(prefixHigh, suffixHigh[0]);
+            prefixLow = std::min(prefixLow, suffixLow[0]);
+        } else {
+            prefixHigh = std::max(prefixHigh, bars[lo + last].high);
+            prefixLow = std::min(prefixLow, bars[lo + last].low);
+        }
+        const std::int64_t hh = std::max(suffixHigh[w], prefixHigh), ll = std::min(suffixLow[w], prefixLow);
+        // The four quotients share one division. With s = N F1 + r1 and
+        // 2s = N F2 + r2 (floored, 0 <= r < N), (2s - N LL) / N floors to
+        // F2 - LL and ((HH - LL) N + s) / N to F1 + HH - LL; a negative
+        // quotient with a remainder truncates one higher. Branch-free where
+        // the remainders' tests are coin flips.
+        std::int64_t f1 = Mean(s, n, reciprocal), r1 = s - f1 * n;
+        const std::int64_t below = r1 < 0;  // a negative sum truncated one above its floor
+        f1 -= below;
+        r1 += n * below;
+        const std::int64_t carry = 2 * r1 >= n;
+        const std::int64_t f2 = 2 * f1 + carry, r2 = 2 * r1 - n * carry;
+        // f < 0 and r > 0: both f and -r carry the sign bit.
+        const auto truncated = [](std::int64_t f, std::int64_t r) {
+            return f + std::int64_t(std::uint64_t(f & -r) >> 63);
+        };
+        levels[0][a] = Clamp32(truncated(f2 - ll, r2));
+        levels[1][a] = Clamp32(truncated(f1 + (hh - ll), r1));
+        levels[2][a] = Clamp32(2 * hh - ll);  // (2 HH - LL) N / N, exact in 64 bits
+        levels[3][a] = Clamp32(truncated(f2 - hh, r2));
+        levels[4][a] = Clamp32(truncated(f1 - (hh - ll), r1));
+        levels[5][a] = Clamp32(2 * ll - hh);
         levels[6][a] = bars[a].close;
     }
 }

@@ -175,6 +175,60 @@ TEST(PriceWindows, RunningSumsAndQueuesMatchTheDirectWindows) {
     }
 }
 
+// Prices of every sign and size: the windows' quotients truncate as C++
+// divides, and sums of squares past 64 bits stay exact.
+TEST(PriceWindows, QuotientsAndSquaresMatchTheDirectWindowsAtEveryScale) {
+    struct Case {
+        const char* what;
+        std::int32_t base, swing;
+    };
+    const Case cases[] = {{"ordinary", 100000, 400},
+                          {"negative", -5000, 300},
+                          {"around zero", 0, 50},
+                          {"near the top of 32 bits", INT32_MAX - 2000, 900},
+                          {"near the bottom", INT32_MIN + 2000, 900}};
+    const int n = 200, period = 25, bollPeriod = 20;
+    for (const Case& c : cases) {
+        std::vector<BARRECORD> bars;
+        std::uint32_t x = 7;
+        for (int i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            const std::int64_t mid = std::int64_t(c.base) + std::int64_t(x >> 8) % c.swing - c.swing / 2;
+            const auto at = [&](std::int64_t d) { return std::int32_t(std::clamp<std::int64_t>(mid + d, INT32_MIN + 1, INT32_MAX)); };
+            bars.push_back({0, at(0), at(std::int64_t(x % 37)), at(-std::int64_t(x % 29)), at(std::int64_t(x % 11) - 5), 10, 0});
+        }
+        std::vector<std::vector<std::int32_t>> lines(7, std::vector<std::int32_t>(n));
+        std::int32_t* out[7];
+        for (int k = 0; k < 7; ++k) out[k] = lines[std::size_t(k)].data();
+        SupportLevels(bars.data(), 0, n, period, out);
+        std::vector<std::int32_t> mb(n), up(n), down(n);
+        Bollinger(bars.data(), 0, n, bollPeriod, 2, mb.data(), up.data(), down.data());
+        const auto sat = [](std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX - 1)); };
+        for (int a = period; a < n; ++a) {
+            std::int64_t hh = INT32_MIN, ll = INT32_MAX, s = 0;
+            for (int j = a - period; j < a; ++j) {
+                const BARRECORD& b = bars[std::size_t(j)];
+                hh = std::max<std::int64_t>(hh, b.high);
+                ll = std::min<std::int64_t>(ll, b.low);
+                s += (std::int64_t(b.high) + b.close + b.low) / 3;
+            }
+            const std::int64_t expected[6] = {(2 * s - period * ll) / period, ((hh - ll) * period + s) / period,
+                                              2 * hh - ll, (2 * s - period * hh) / period,
+                                              ((ll - hh) * period + s) / period, 2 * ll - hh};
+            for (int k = 0; k < 6; ++k) ASSERT_EQ(lines[std::size_t(k)][std::size_t(a)], sat(expected[k])) << c.what << " " << a << " " << k;
+            std::int64_t sum = 0;
+            for (int j = a - bollPeriod + 1; j <= a; ++j) sum += bars[std::size_t(j)].close;
+            const std::int64_t m = sum / bollPeriod;
+            __int128 squares = 0;
+            for (int j = a - bollPeriod + 1; j <= a; ++j) squares += __int128(bars[std::size_t(j)].close - m) * (bars[std::size_t(j)].close - m);
+            const std::int64_t band = std::int64_t(std::trunc(2 * std::sqrt(double(squares) / bollPeriod)));
+            ASSERT_EQ(mb[std::size_t(a)], sat(m)) << c.what << " " << a;
+            ASSERT_EQ(up[std::size_t(a)], sat(m + band)) << c.what << " " << a;
+            ASSERT_EQ(down[std::size_t(a)], sat(m - band)) << c.what << " " << a;
+        }
+    }
+}
+
 // Computing a tail from a later first bar gives what one pass gives.
 TEST(PriceWindows, IncrementalComputationMatchesOnePass) {
     const auto bars = Zigzag(120);
