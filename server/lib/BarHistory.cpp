@@ -414,14 +414,15 @@ Payload BarHistory::DayReply(const REQUESTHEAD& request, std::size_t contract, s
                                                    : m_history.AxisPoints(market);
     }
     // One record per axis point; the points before today's first deal stay zero.
-    std::vector<std::int32_t> records(std::size_t(points) * 5, 0);
+    constexpr std::size_t kFields = kDayRecordSize / sizeof(std::int32_t);
+    std::vector<std::int32_t> records(std::size_t(points) * kFields, 0);
     std::int64_t cumulative = 0;
     for (std::size_t k = 0; k < m.bars.size(); ++k) {
         const int i = m.indexes[k];
         if (i < 0 || i >= points) continue;
         const BARRECORD& b = m.bars[k];
         cumulative += b.volume;
-        std::int32_t* r = &records[std::size_t(i) * 5];
+        std::int32_t* r = &records[std::size_t(i) * kFields];
         r[0] = b.close;
         r[1] = Saturated(cumulative);
         r[2] = b.open;

@@ -22,10 +22,11 @@
 //
 // Served here: every bar word (0x9B0, 0x9C0, 0x930 ... 0x970 for 1 ... 120
 // minutes, 0x920/0x911/0x912 daily, 0x980, 0x990 weekly and monthly, 0x900
-// for no period, each with low nibble 3, 1, 2, and their 0x8000 forms). Words 3 and
-// 1 answer the newest |count| bars and reset the connection's paging cursor
-// for (page, pane, contract, period, series); word 2 answers the |count|
-// bars just older than those sent, and a shorter reply ends the history.
+// for no period, each with low nibble 3, 1, 2, and their 0x8000 forms).
+// Words 3 and 1 answer the newest |count| bars and reset the connection's
+// paging cursor for (page, pane, contract, period, series); word 2 answers
+// the |count| bars just older than those sent, and a shorter reply ends the
+// history.
 // A futures word names its contract by index at 13 and a series at 17: 0 the
 // contract itself, 1 ... 6 the n-th nearest month of its family.
 //
