@@ -112,6 +112,11 @@ bool Server::Start(std::string* error) {
 
 void Server::Register(std::uint16_t type, Handler handler) { m_handlers[type] = std::move(handler); }
 
+Server::Handler Server::HandlerFor(std::uint16_t type) const {
+    const auto it = m_handlers.find(type);
+    return it == m_handlers.end() ? Handler{} : it->second;
+}
+
 void Server::AddPusher(Pusher pusher) { m_pushers.push_back(std::move(pusher)); }
 
 void Server::RunPushers() {

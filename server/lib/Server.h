@@ -52,6 +52,8 @@ public:
     void Poll(int timeoutMs);
 
     void Register(std::uint16_t type, Handler handler);
+    // The handler registered for a type, none when there is none (tests wrap it).
+    Handler HandlerFor(std::uint16_t type) const;
     void AddPusher(Pusher pusher);
     // Sends a reply payload to one client.
     void Reply(Connection& connection, const std::vector<std::uint8_t>& payload);

@@ -357,6 +357,7 @@ bool CDrawKLineChart::SendDayRequest(CBasePageView* page) {
     if (!frame) return false;
     const std::uint16_t sequence = NextRequestSequence();
     page->SetLastRequest(sequence);
+    if (onDayRequest) onDayRequest(sequence);
     std::vector<std::uint8_t> request = BuildDayRequest(sequence, contract[0], barArray[std::size_t(cursorBar)].time);
     frame->SendRequest(request, page);
     return true;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -107,6 +108,9 @@ public:
     CDrawIndicatorPane* capturedPane = nullptr;
     int barsReceived = 0;
     std::optional<std::int32_t> pushOpenInterest;  // the last push's, for kind '1'
+    // Told the number of each day request sent, so the page's one-day chart
+    // knows which 0x0F00 answers it.
+    std::function<void(std::uint16_t)> onDayRequest;
 
 protected:
     std::vector<BARRECORD> barArray;

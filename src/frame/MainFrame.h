@@ -224,6 +224,9 @@ public:
     // counts (the first row has at least one pane).
     bool ApplyScreenSplit(const int counts[9]);
     static PAGEPARAM& ScreenCell(int row, int column);
+    // The pages being built are those of a screen file, whose descriptors
+    // say what they show.
+    bool BuildingScreenPages() const { return buildingScreenPages_; }
 
 protected:
     void MapPaneCommands();
@@ -417,6 +420,7 @@ private:
     std::unique_ptr<CMwSplitWnd> outerSplitter_;         // R > 1: one row per grid row
     std::unique_ptr<CMwSplitWnd> rowSplitters_[9];       // rows with several panes
     const platform::RuntimeClass* paneClass_ = nullptr;  // the class of the first pane, reused by rebuilds
+    bool buildingScreenPages_ = false;
     int stagedRows_ = 1;
     int stagedColumns_[10] = {1};
     // ---- end of pane grid state ----

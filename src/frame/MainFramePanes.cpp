@@ -373,7 +373,9 @@ void CMainFrame::CreateNextPaneView() {
     }
     SetActiveView(view);
     view->SetPageParam(&cell);
+    buildingScreenPages_ = true;
     view->OnInitialUpdate();
+    buildingScreenPages_ = false;
     MarkLayoutTab();
     if (!AdvancePaneCycle(grid)) KillTimer(kPaneCreationTimer);
 }

@@ -346,7 +346,8 @@ TEST_F(MenuChooserTest, TheKLineRowWalksIndicatorThenMarketThenContract) {
     Enter();
     CBasePageView* shown = Active();
     EXPECT_EQ(std::int32_t(shown->PageParam().kind), 99);
-    EXPECT_EQ(std::int32_t(shown->PageParam().param), 0x20103);
+    // The K-line page then takes the terminal's period and indicator into its own copy.
+    EXPECT_EQ(std::int32_t(frame->CurrentPageParam().param), 0x20103);
     EXPECT_EQ(KeyOf(shown->PageParam()), KeyOf(board[0]));
 
     // The own-list row goes from the indicator straight to the contracts.
@@ -355,7 +356,7 @@ TEST_F(MenuChooserTest, TheKLineRowWalksIndicatorThenMarketThenContract) {
     EXPECT_EQ(std::int32_t(Active()->PageParam().param), 0x8308);
     Choose("华东电力");
     EXPECT_EQ(std::int32_t(Active()->PageParam().kind), 99);
-    EXPECT_EQ(std::int32_t(Active()->PageParam().param), 0x100308);
+    EXPECT_EQ(std::int32_t(frame->CurrentPageParam().param), 0x100308);
     EXPECT_EQ(KeyOf(Active()->PageParam()), KeyOf(*frame->FindCodeRecord("华东电力", 0, 2)));
 }
 
