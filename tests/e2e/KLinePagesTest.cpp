@@ -376,34 +376,51 @@ TEST_F(KLinePagesTest, TheOneDayChartIgnoresTheLoginsServerBlockAndTakesItsOwnDa
     EXPECT_EQ(day.PricePanel()->reference, 990);
 }
 
-TEST_F(KLinePagesTest, AFuturesPageSharingItsRowHidesItsTablesAndTheLargePageShowsThreeIndexes) {
+TEST_F(KLinePagesTest, TheSideColumnFollowsThePanesSizeClass) {
     StartServer();
     ASSERT_TRUE(LogIn());
-    const std::string path = folder.Path() + "/two.scr";
+    const std::string path = folder.Path() + "/three.scr";
     {
         std::ofstream out(path, std::ios::binary);
-        out << "[Pane]\r\nrow=2\r\ncol= 2 1\r\ncy= 300 400\r\ncx0= 500 500\r\n"
+        out << "[Pane]\r\nrow=3\r\ncol= 2 1 1\r\ncy= 180 230 230\r\ncx0= 500 500\r\n"
                "v00=8063 140008 1 37325242 3130\r\nv01=8063 140008 1 37325242 3130\r\n"
-               "v10=24 40008 10 30303030 3130\r\n";
+               "v10=63 140008 11 30303036 3030\r\nv20=24 40008 10 30303030 3130\r\n";
     }
     ASSERT_TRUE(frame->LoadScreenFile(path));
     ASSERT_TRUE(PumpUntil([&] {
-        return dynamic_cast<CBigTechAnalisysPageView*>(ThePaneGrid().Slot(1, 0).view) != nullptr;
+        return dynamic_cast<CBigTechAnalisysPageView*>(ThePaneGrid().Slot(2, 0).view) != nullptr;
     }));
+
+    // One of several panes in a row: no side column, the tables take no room.
     auto* futures = dynamic_cast<CQhTechAnalisysPageView*>(ThePaneGrid().Slot(0, 1).view);
     ASSERT_TRUE(futures && futures->Chart());
     EXPECT_EQ(futures->Grid().Column(1).size, 0);
     EXPECT_TRUE(futures->DetailTable()->position.IsEmpty());
     EXPECT_TRUE(futures->TickTable()->position.IsEmpty());
+    EXPECT_EQ(futures->Chart()->position.right, futures->GetLogicalClientRect().right);
     EXPECT_EQ(futures->Period(), 8) << "a screen's descriptor keeps its period";
     EXPECT_EQ(futures->IndicatorIndex(), kBoll) << "and its indicator";
 
-    auto* large = dynamic_cast<CBigTechAnalisysPageView*>(ThePaneGrid().Slot(1, 0).view);
+    // Alone in its row: the stock page widens its column to 400 pixels, the
+    // one-day chart on the left of it, name and detail in the right 195.
+    auto* stock = dynamic_cast<CTechAnalisysPageView*>(ThePaneGrid().Slot(1, 0).view);
+    ASSERT_TRUE(stock && stock->Chart());
+    EXPECT_GE(stock->Grid().Column(1).size, CKLinePageView::kSideColumnAlone);
+    const platform::Rect column = stock->GetCellRect(1, 0);
+    EXPECT_EQ(stock->DayChart()->position.left, column.left);
+    EXPECT_EQ(stock->DayChart()->position.right, column.right - CKLinePageView::kSideColumn);
+    EXPECT_EQ(stock->NameTable()->position.left, column.right - CKLinePageView::kSideColumn);
+    EXPECT_EQ(stock->DetailTable()->position.top, stock->NameTable()->position.bottom);
+    EXPECT_EQ(stock->Chart()->position.right, column.left);
+
+    // The large page keeps its column as wide as the name table.
+    auto* large = dynamic_cast<CBigTechAnalisysPageView*>(ThePaneGrid().Slot(2, 0).view);
     ASSERT_TRUE(large->IndexTable());
     EXPECT_EQ(large->IndicatorIndex(), 4);
     EXPECT_EQ(large->Grid().Column(1).size, large->NameTable()->position.Width());
+    EXPECT_EQ(large->IndexTable()->position.top, large->NameTable()->position.bottom);
     EXPECT_FALSE(large->IndexTable()->position.IsEmpty());
-    EXPECT_EQ(large->IndexTable()->rowContracts.size(), 3u);
-    EXPECT_EQ(large->IndexTable()->rowHeadings.GetAt(0)->title, "上证指数");
-    ASSERT_TRUE(PumpUntil([&] { return large->Chart()->BarCount() > 0; }));
+    ASSERT_EQ(large->IndexTable()->rowContracts.size(), 3u);
+    EXPECT_EQ(large->IndexTable()->rowContracts[0].market, 0x10) << "the group's main index first";
+    ASSERT_TRUE(PumpUntil([&] { return large->Chart()->BarCount() > 0 && stock->Chart()->BarCount() > 0; }));
 }
