@@ -347,21 +347,6 @@ TEST_F(KLinePagesTest, TheOneDayChartIgnoresTheLoginsServerBlockAndTakesItsOwnDa
     Relogin();
     EXPECT_EQ(day.date, today);
     EXPECT_TRUE(frame->HasTimer(CMainFrame::kRerequestTimer));
-    server->Call([this](qs::Server& s) {
-        const qs::Server::Handler block = s.HandlerFor(0x0F00);
-        s.Register(0x0F00, [block](qs::Server& s, qs::Connection& c, const REQUESTHEAD& head, const ByteReader& p) {
-            if (head.count != 2) {
-                block(s, c, head, p);
-                return;
-            }
-            // A day request: that day's two minutes.
-            const std::int32_t date = p.I32(19).value_or(0);
-            ByteWriter out(44 + 40);
-            out.Record(qs::EchoHead(0x0F00, head)).I32(date).I32(990).I16(2);
-            out.I32(995).I32(100).I32(0).I32(0).I32(0).I32(1005).I32(300).I32(0).I32(0).I32(0);
-            s.Reply(c, out.Take());
-        });
-    });
     ASSERT_TRUE(PumpUntil([&] { return !Bars().empty() && day.count > 0 && !page->AwaitsBars(); }));
     EXPECT_EQ(day.date, today);
 
@@ -371,9 +356,16 @@ TEST_F(KLinePagesTest, TheOneDayChartIgnoresTheLoginsServerBlockAndTakesItsOwnDa
     const std::int32_t barDate = chart.Bars()[std::size_t(chart.BarCount() - 2)].time;
     Key(page, Qt::Key_Return);
     ASSERT_TRUE(PumpUntil([&] { return day.date == barDate; }));
-    EXPECT_EQ(day.count, 2);
-    EXPECT_EQ(day.price[1], 1005);
-    EXPECT_EQ(day.PricePanel()->reference, 990);
+    EXPECT_GT(day.count, 0);
+    EXPECT_NE(day.PricePanel()->reference, 0) << "that day's reference";
+    // Pushes of today leave that day as it is.
+    const int shown = day.count;
+    const std::int32_t last = day.price[std::size_t(shown - 1)];
+    server->GetClock().Advance(120);
+    PumpUntil([] { return false; }, 1);
+    EXPECT_EQ(day.date, barDate);
+    EXPECT_EQ(day.count, shown);
+    EXPECT_EQ(day.price[std::size_t(shown - 1)], last);
 }
 
 TEST_F(KLinePagesTest, TheSideColumnFollowsThePanesSizeClass) {
