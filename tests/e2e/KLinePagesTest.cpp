@@ -5,6 +5,7 @@
 // side column by the pane's size class.
 #include "SessionFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,9 +144,9 @@ protected:
 // The request as the Part lays it out: word, sequence, count, pane row and
 // column, page, then the 7-byte body.
 Bytes Expected(std::uint16_t word, std::uint16_t sequence, std::int16_t count, std::uint32_t pageId,
-               std::initializer_list<std::uint8_t> body) {
+               std::initializer_list<std::uint8_t> body, std::uint8_t row = 0, std::uint8_t column = 0) {
     Bytes out = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(sequence), std::uint8_t(sequence >> 8),
-                 std::uint8_t(count), std::uint8_t(std::uint16_t(count) >> 8), 0, 0,
+                 std::uint8_t(count), std::uint8_t(std::uint16_t(count) >> 8), row, column,
                  std::uint8_t(pageId), std::uint8_t(pageId >> 8), std::uint8_t(pageId >> 16), std::uint8_t(pageId >> 24)};
     out.insert(out.end(), body);
     return out;
@@ -370,6 +371,7 @@ TEST_F(KLinePagesTest, TheOneDayChartIgnoresTheLoginsServerBlockAndTakesItsOwnDa
 
 TEST_F(KLinePagesTest, TheSideColumnFollowsThePanesSizeClass) {
     StartServer();
+    RecordBars();
     ASSERT_TRUE(LogIn());
     const std::string path = folder.Path() + "/three.scr";
     {
@@ -415,4 +417,12 @@ TEST_F(KLinePagesTest, TheSideColumnFollowsThePanesSizeClass) {
     ASSERT_EQ(large->IndexTable()->rowContracts.size(), 3u);
     EXPECT_EQ(large->IndexTable()->rowContracts[0].market, 0x10) << "the group's main index first";
     ASSERT_TRUE(PumpUntil([&] { return large->Chart()->BarCount() > 0 && stock->Chart()->BarCount() > 0; }));
+
+    // The large page's first request names the index by its key.
+    const auto sent = Bars();
+    const auto first = std::find_if(sent.begin(), sent.end(), [](const Sent& b) { return b.bytes[12] == 0x10; });
+    ASSERT_NE(first, sent.end());
+    EXPECT_EQ(first->bytes, Expected(0x0920, first->Sequence(), first->Count(), large->PageId(),
+                                     {0x10, '0', '0', '0', '0', '0', '1'}, 2, 0));
+    EXPECT_EQ(large->Chart()->BarCount(), -first->Count());
 }
