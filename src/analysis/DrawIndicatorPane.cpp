@@ -83,7 +83,7 @@ void CDrawIndicatorPane::Construct(std::uint8_t) {
 CDrawIndicatorPane::~CDrawIndicatorPane() {
     delete indicator;
     indicator = nullptr;
-    toolFigures.clear();
+    ClearToolFigures();
 }
 
 int CDrawIndicatorPane::GetBarsNeeded() const {
@@ -313,6 +313,17 @@ void CDrawIndicatorPane::Draw(Dc* dc, const Rect& clip) {
         const int count = std::min(pointCount - firstVisible, gridCount);
         indicator->Draw(dc, clip, this, firstVisible, count);
         DrawLegendLine(dc);
+    }
+    if (acceptsTools && toolView) {
+        // The figure being built was drawn in XOR straight onto the window;
+        // painting it in XOR here too keeps the next XOR erase exact.
+        const ToolPoints& building = ConstructionPoints();
+        if (building.owner == this && toolView->DrawingTool() && toolView->ToolState() >= 2) {
+            const int oldRop = dc->SetROP2(R2_XORPEN);
+            DrawToolFigure(dc, building.p, toolView->DrawingTool(), std::min(toolView->ToolState(), 2));
+            dc->SetROP2(oldRop);
+        }
+        DrawToolLines(dc);
     }
     if (kind == '1' && isVolumePane) DrawRightLabels(dc, clip, oiMin, oiMax, SysColor(65));
 }

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "analysis/BarRecord.h"
+#include "analysis/DrawToolRecord.h"
 #include "intraday/DrawMinuteBase.h"
 
 class CTechAnalysisObj;
 class CDrawSupportTable;
 class CBasePageView;
-struct DRAWTOOLRECORD;
 
 class CDrawIndicatorPane : public CDrawMinuteBase {
 public:
@@ -49,6 +49,34 @@ public:
     bool HasScale() const { return maxValue > minValue; }
     void DrawLegendLine(platform::Dc* dc);
 
+    // Drawing tools (price pane only).
+    bool OnToolMouse(int x, int y, CBasePageView* page, int code) override;
+    // OnToolMouse's work on a prepared context (none: only the state moves).
+    bool ToolMouse(platform::Dc* dc, int x, int y, CBasePageView* page, int code);
+    static int GetToolPointCount(int tool);
+    bool PointToAnchor(platform::Point p, DRAWTOOLANCHOR* anchor, std::int16_t* xOffset) const;
+    bool AnchorToPoint(platform::Point* p, const DRAWTOOLANCHOR& anchor, int xOffset, int spacing) const;
+    std::int32_t YToValue(int y) const;
+    void AddToolRecord(platform::Dc* dc);
+    void DrawToolFigure(platform::Dc* dc, const platform::Point* points, int tool, int state);
+    void DrawToolLines(platform::Dc* dc);
+    void DrawToolLabels(platform::Dc* dc, const DRAWTOOLRECORD& record, const platform::Point* points);
+    // The line through `through` with the direction from → toward, cut at the
+    // edges of rect; count 1 keeps only the edges ahead. Answers the points found.
+    static int ExtendLine(platform::Point from, platform::Point toward, platform::Point through, platform::Point* a,
+                          platform::Point* b, const platform::Rect& rect, int count);
+    static void DrawRectOutline(platform::Dc* dc, int x1, int y1, int x2, int y2);
+    // Drops every figure: they belong to the contract and period they were drawn on.
+    void ClearToolFigures();
+
+    // The figure under construction: one set of points for the program, as
+    // only one figure is built at a time; `owner` is the pane it is built on.
+    struct ToolPoints {
+        platform::Point p[3];
+        const CDrawIndicatorPane* owner = nullptr;
+    };
+    static ToolPoints& ConstructionPoints();
+
     // Painters for the indicators; each draws only within plotRect and the clip.
     void DrawOHLCBars(platform::Dc* dc, const platform::Rect& clip, int first, int count);
     void DrawCandles(platform::Dc* dc, const platform::Rect& clip, int first, int count);
@@ -77,7 +105,7 @@ public:
     std::int32_t bodyWidth = 7;
     platform::Font* legendFont = nullptr;
     platform::Rect legendRect;
-    std::vector<DRAWTOOLRECORD*> toolFigures;
+    std::vector<DRAWTOOLRECORD> toolFigures;
     std::int32_t oiMax = 0;
     std::int32_t oiMin = 0;
     std::uint8_t isVolumePane = 0;
@@ -86,6 +114,7 @@ public:
     BARRECORD* const* chartBars = nullptr;
 
 private:
+    void DrawRay(platform::Dc* dc, platform::Point from, platform::Point through);
     void Construct(std::uint8_t style);
     void AfterIndicator();
     void InstallSupportTable(CBasePageView* page);

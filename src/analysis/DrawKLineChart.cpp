@@ -46,6 +46,10 @@ CDrawKLineChart::CDrawKLineChart(const Rect& rect, CBasePageView* page, const CO
     : CDrawObj(rect) {
     style |= kSizable;
     kind = chartKind;
+    if (page) {
+        page->SetDrawingTool(0);
+        page->SetToolState(0);
+    }
     if ((std::uint8_t(kind) & 0x31) == 0x31) seriesNumber = series;
     titleFont = SysFont(3);
     titleColour = SysColor(56);
@@ -133,6 +137,8 @@ int CDrawKLineChart::SetContract(const CODEINFO* info, CBasePageView* page) {
     if (contract.empty() || std::memcmp(&contract[0], info, sizeof(CODEINFO)) != 0) contract.assign(1, *info);
     barArray.clear();
     barData = nullptr;
+    // Figures are anchored to this contract's bars in this period.
+    if (pricePane) pricePane->ClearToolFigures();
     for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
         if (pane) pane->SetPointCount(0);
     if (infoBox) infoBox->SetCodeRecords(std::span<const CODEINFO>(contract.data(), 1), page);

@@ -117,6 +117,8 @@ public:
     // The line-drawing tool chosen on this page (0 none) and its progress.
     int DrawingTool() const { return drawingTool_; }
     int ToolState() const { return toolState_; }
+    void SetDrawingTool(int tool) { drawingTool_ = tool; }
+    void SetToolState(int state) { toolState_ = state; }
     // The cross-hair: on for a new page; charts hide their cursor line and
     // info box while it is off.
     bool CrossHair() const { return crossHair_; }
