@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "Replies.h"
+#include "TickReplies.h"
 #include "session/Framing.h"
 
 namespace qs {
@@ -76,6 +77,7 @@ Server::Server(const Options& options)
     RegisterBarHandlers(*this);
     RegisterRankingHandlers(*this);
     RegisterDealHandlers(*this);
+    RegisterTickHandlers(*this);
 }
 
 Server::~Server() {
