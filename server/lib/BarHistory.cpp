@@ -568,6 +568,8 @@ void RegisterBarHandlers(Server& server) {
     const auto both = [&](std::uint16_t w) {
         server.Register(w, handler);
         server.Register(std::uint16_t(w | 0x8000), handler);
+        // The contract-table form of the ratio chart's sides: bars only and older.
+        if ((w & 0x0F) != 3 && w != 0x920) server.Register(std::uint16_t(w | 0xC000), handler);
     };
     for (std::uint16_t w : kDailyWords) both(w);
     for (const WordBase& b : kWordBases)
