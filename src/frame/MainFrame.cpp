@@ -52,6 +52,7 @@ void CMainFrame::MapCommands() {
     MapKeyCommands();
     MapPageSelectionCommands();
     MapNewsCommands();
+    MapAnalysisCommands();
 }
 
 bool CMainFrame::Create(const std::string& title) { return LoadFrame(IDR_MAINFRAME, title); }

@@ -329,6 +329,13 @@ public:
 protected:
     void MapNewsCommands();
 
+public:
+    // The ratio and spread chart's set-up dialog; on OK the current pane shows the chart.
+    void OnArbitrageChart();
+
+protected:
+    void MapAnalysisCommands();
+
 private:
     std::unique_ptr<CNewsState> news_;
     // ---- end of news ----
