@@ -50,19 +50,31 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 void RegisterArbitrageDialogTemplate() {
     if (FindDialogTemplate(CArbitrageSetDlg::kTemplateId)) return;
+    // Each radio group's buttons follow one another: that is what makes them one group.
     std::vector<DialogItem> items = {
         Group("选择比较品种", R(7, 4, 306, 58)),
         Label("品种代码", R(24, 14, 60, 9)), Label("相对月", R(90, 14, 30, 9)), Label("期货ymm", R(126, 14, 34, 9)),
         Label("开盘", R(166, 14, 22, 9)), Label("最高", R(190, 14, 22, 9)), Label("最低", R(214, 14, 22, 9)),
         Label("收盘", R(238, 14, 22, 9)), Label("特定", R(262, 14, 22, 9)),
         Label("甲", R(12, 27, 10, 9)), Label("乙", R(12, 44, 10, 9)),
-        Combo(kCodeA, R(24, 25, 60, 80)), Combo(kRelativeA, R(90, 25, 32, 80)), Combo(kMonthA, R(126, 25, 36, 80)),
-        Combo(kCodeB, R(24, 42, 60, 80)), Combo(kRelativeB, R(90, 42, 32, 80)), Combo(kMonthB, R(126, 42, 36, 80)),
+    };
+    const struct {
+        UINT code, relative, month, value;
+        int y;
+    } sides[] = {{kCodeA, kRelativeA, kMonthA, kValueA, 25}, {kCodeB, kRelativeB, kMonthB, kValueB, 42}};
+    for (const auto& side : sides) {
+        items.push_back(Combo(side.code, R(24, side.y, 60, 80)));
+        items.push_back(Combo(side.relative, R(90, side.y, 32, 80)));
+        items.push_back(Combo(side.month, R(126, side.y, 36, 80)));
+        for (UINT k = 0; k < 5; ++k)
+            items.push_back(Radio(side.value + k, "", R(172 + 24 * int(k), side.y + 1, 10, 10), k == 4));
+    }
+    const std::vector<DialogItem> rest = {
         Group("比较算法设置", R(7, 66, 306, 46)),
-        Radio(kRatio, "比价 = 品种甲 x", R(12, 78, 70, 10)), EditBox(kRatioFactor, R(84, 76, 36, 12)),
-        Label("/ 品种乙", R(124, 78, 40, 9)),
-        Radio(kSpread, "差价 = 品种甲 x", R(12, 94, 70, 10)), EditBox(kSpreadFactor, R(84, 92, 36, 12)),
-        Label("- 品种乙 +", R(124, 94, 44, 9)), EditBox(kSpreadAddend, R(170, 92, 36, 12)),
+        Radio(kRatio, "比价 = 品种甲 x", R(12, 78, 70, 10)), Radio(kSpread, "差价 = 品种甲 x", R(12, 94, 70, 10)),
+        EditBox(kRatioFactor, R(84, 76, 36, 12)), Label("/ 品种乙", R(124, 78, 40, 9)),
+        EditBox(kSpreadFactor, R(84, 92, 36, 12)), Label("- 品种乙 +", R(124, 94, 44, 9)),
+        EditBox(kSpreadAddend, R(170, 92, 36, 12)),
         DialogItem{DialogItemKind::Button, kShowKLines, "显示品种甲、品种乙K线图", R(12, 116, 150, 10), BS_AUTOCHECKBOX, {}},
         Group("选择分析周期", R(7, 130, 306, 34)),
         Radio(kPeriodFirst, "日", R(12, 142, 28, 10)), Radio(kPeriodFirst + 1, "周", R(42, 142, 28, 10)),
@@ -77,10 +89,7 @@ void RegisterArbitrageDialogTemplate() {
         Hidden(Label("交易所", R(0, 0, 10, 10))), Hidden(EditBox(1157, R(0, 0, 10, 10))),
         Hidden(Label("品种甲比品种乙早", R(0, 0, 10, 10))), Hidden(Label("小时", R(0, 0, 10, 10))),
     };
-    for (UINT k = 0; k < 5; ++k) {
-        items.push_back(Radio(kValueA + k, "", R(172 + 24 * int(k), 26, 10, 10), k == 4));
-        items.push_back(Radio(kValueB + k, "", R(172 + 24 * int(k), 43, 10, 10), k == 4));
-    }
+    items.insert(items.end(), rest.begin(), rest.end());
     RegisterDialogTemplate(DialogTemplate{CArbitrageSetDlg::kTemplateId, "跨市套利图", 320, 190, std::move(items)});
 }
 

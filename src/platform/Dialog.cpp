@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -79,7 +81,12 @@ bool Dialog::CreateWindowFromTemplate() {
 std::unique_ptr<Control> Dialog::CreateControl(const DialogItem&) { return nullptr; }
 
 void Dialog::CreateItems(const DialogTemplate& dialogTemplate) {
+    // Radio buttons that follow one another in the template are one group,
+    // as a dialog's radio groups are laid out; any other control ends it.
+    QButtonGroup* radios = nullptr;
     for (const DialogItem& item : dialogTemplate.items) {
+        const bool radio = item.kind == DialogItemKind::Button && (item.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+        if (!radio) radios = nullptr;
         std::unique_ptr<Control> control = CreateControl(item);
         if (!control) control = MakeControl(item.kind);
         UINT style = item.style | WS_CHILD;
@@ -94,6 +101,10 @@ void Dialog::CreateItems(const DialogTemplate& dialogTemplate) {
         if (!item.text.empty()) control->SetText(item.text);
         if (item.kind == DialogItemKind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             if (auto* push = qobject_cast<QPushButton*>(control->Widget())) push->setDefault(true);
+        if (auto* button = radio ? qobject_cast<QAbstractButton*>(control->Widget()) : nullptr) {
+            if (!radios) radios = new QButtonGroup(Widget());
+            radios->addButton(button);
+        }
         items_.push_back(std::move(control));
     }
 }
