@@ -52,37 +52,19 @@ BARRECORD MakeTick(const BARRECORD& previous, std::int32_t time, std::int32_t pr
     return r;
 }
 
-std::time_t LocalTime(std::int32_t date, int minuteOfDay) {
-    std::tm tm{};
-    tm.tm_year = date / 10000 - 1900;
-    tm.tm_mon = (date / 100) % 100 - 1;
-    tm.tm_mday = date % 100;
-    tm.tm_hour = minuteOfDay / 60;
-    tm.tm_min = minuteOfDay % 60;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-std::int32_t Walk(std::int32_t from, std::int32_t to, int step, int steps) {
-    if (steps <= 0) return to;
-    return std::int32_t(from + (std::int64_t(to) - from) * step / steps);
-}
-
 // Every tick the contract has, oldest first: the previous day's, then today's.
 std::vector<BARRECORD> AllTicks(Server& server, std::size_t contract) {
     const Universe& universe = server.GetUniverse();
     const Instrument& c = universe.Contracts()[contract];
     const PriceModel::Quote& quote = server.Prices().At(contract);
     std::vector<BARRECORD> ticks;
-    const std::vector<BARRECORD> days = DailyBars(universe, contract, quote, server.GetOptions().seed);
-    auto yesterday = std::find_if(days.rbegin(), days.rend(),
-                                  [&](const BARRECORD& d) { return d.time < universe.TradeDate(); });
-    if (yesterday != days.rend()) {
-        const auto before = std::next(yesterday);
-        const std::int32_t prevOpenInt = before != days.rend() ? before->extra : yesterday->extra;
-        Sessions sessions = c.sessions;
-        if (sessions.TradingMinutes() <= 0) sessions = server.History().AxisSessions(c.market);
-        ticks = PreviousDayTicks(*yesterday, prevOpenInt, sessions, c.flags);
+    const BarHistory bars(universe, server.Prices(), server.History(), server.GetOptions().seed);
+    const std::vector<std::int32_t> days = bars.MinuteDays();
+    if (!days.empty()) {
+        const std::int32_t yesterday = days.back();
+        const std::vector<BARRECORD> minutes =
+            bars.DayMinutes(contract, yesterday, BarHistory::Times::Seconds, server.GetClock().Now());
+        ticks = MinuteTicks(minutes, minutes.empty() ? quote.prevOpenInt : minutes.front().extra, c.flags);
     }
     const std::vector<BARRECORD> today = DayTicks(server.History().Deals(contract), c.flags, quote.prevOpenInt);
     // A session that runs into the evening before the trade date overlaps the
@@ -207,33 +189,24 @@ std::vector<BARRECORD> DayTicks(const std::vector<MarketHistory::Deal>& deals, s
     return ticks;
 }
 
-std::vector<BARRECORD> PreviousDayTicks(const BARRECORD& day, std::int32_t prevOpenInt, const Sessions& sessions,
-                                        std::uint8_t kind) {
+std::vector<BARRECORD> MinuteTicks(const std::vector<BARRECORD>& minutes, std::int32_t prevOpenInt, std::uint8_t kind) {
     std::vector<BARRECORD> ticks;
-    const int minutes = sessions.TradingMinutes();
-    if (minutes <= 0 || day.time <= 0) return ticks;
-    ticks.reserve(std::size_t(minutes));
-    const int firstLength = sessions.end1 - sessions.start1;
-    const int third = std::max(1, minutes / 3);
+    ticks.reserve(minutes.size());
     BARRECORD previous{};
     previous.extra = prevOpenInt;
-    std::int32_t cumulative = 0, lastPrice = day.open, lastOpenInt = prevOpenInt;
-    for (int k = 0; k < minutes; ++k) {
-        std::int32_t price = day.close;
-        if (k < third) price = Walk(day.open, day.high, k + 1, third);
-        else if (k < 2 * third) price = Walk(day.high, day.low, k + 1 - third, third);
-        else if (k < minutes - 1) price = Walk(day.low, day.close, k + 1 - 2 * third, minutes - 2 * third);
-        const std::int32_t volume = k < minutes - 1 ? day.volume / minutes : day.volume - cumulative;
-        cumulative += volume;
-        const std::int32_t openInt = Walk(prevOpenInt, day.extra, k + 1, minutes);
-        const char side = price < lastPrice ? 'B' : price > lastPrice ? 'S' : '-';
-        const int clock = k < firstLength ? sessions.start1 + k + 1 : sessions.start2 + (k - firstLength) + 1;
-        // The bid and ask of a derived minute straddle its price by one unit.
-        previous = MakeTick(previous, std::int32_t(LocalTime(day.time, clock)), price, price - 1, price + 1, cumulative,
-                            volume, openInt, openInt - lastOpenInt, side, kind);
+    std::int64_t cumulative = 0;
+    std::int32_t lastPrice = minutes.empty() ? 0 : minutes.front().open, lastOpenInt = prevOpenInt;
+    for (const BARRECORD& m : minutes) {
+        if (m.volume <= 0 || m.close <= 0) continue;  // a minute without trades is no tick
+        cumulative += m.volume;
+        const char side = m.close < lastPrice ? 'B' : m.close > lastPrice ? 'S' : '-';
+        // The bid and ask of a minute straddle its close by one unit.
+        previous = MakeTick(previous, m.time, m.close, m.close - 1, m.close + 1,
+                            std::int32_t(std::min<std::int64_t>(cumulative, INT32_MAX)), m.volume, m.extra,
+                            m.extra - lastOpenInt, side, kind);
         ticks.push_back(previous);
-        lastPrice = price;
-        lastOpenInt = openInt;
+        lastPrice = m.close;
+        lastOpenInt = m.extra;
     }
     return ticks;
 }

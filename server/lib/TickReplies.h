@@ -3,7 +3,7 @@
 // 0x89A2 older ticks, 0x89A3 the first reply with the quote and the day's
 // minute records): every deal of the day from the market history as one
 // tick record, older than the day's first deal the previous trading day as
-// one tick per session minute derived from that day's bar, and one push per
+// one tick per minute of its minute bars, and one push per
 // trade after the reply so no trade is missed.
 //
 // Tick records are BARRECORDs: time in seconds; open the price (kinds with
@@ -37,12 +37,10 @@ std::int32_t NewPositions(std::int32_t volume, std::int32_t openIntChange);
 // The day's deals as ticks, oldest first; open interest from the previous day's.
 std::vector<BARRECORD> DayTicks(const std::vector<MarketHistory::Deal>& deals, std::uint8_t kind,
                                 std::int32_t prevOpenInt);
-// The trading day of `day` (a daily bar dated YYYYMMDD) as one tick per
-// minute of its sessions: the price walks open, high, low, close; the
-// volumes sum exactly to the bar's; open interest moves from `prevOpenInt`
-// to the bar's.
-std::vector<BARRECORD> PreviousDayTicks(const BARRECORD& day, std::int32_t prevOpenInt, const Sessions& sessions,
-                                        std::uint8_t kind);
+// A past day's minute bars (seconds, each minute's own volume, the day's
+// open interest in extra) as one tick per minute that traded, the
+// cumulative volume counted from the day's first minute.
+std::vector<BARRECORD> MinuteTicks(const std::vector<BARRECORD>& minutes, std::int32_t prevOpenInt, std::uint8_t kind);
 
 void RegisterTickHandlers(Server& server);
 

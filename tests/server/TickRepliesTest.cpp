@@ -72,31 +72,19 @@ TEST(TickRecords, DealsBecomeTicksByKind) {
     EXPECT_EQ(mid[0].volume, 6251);
 }
 
-TEST(TickRecords, ThePreviousDaySumsToItsBar) {
-    const BARRECORD day{20261217, 6000, 6100, 5900, 6050, 1000, 20000};
-    qs::Sessions sessions;
-    sessions.start1 = 9 * 60;
-    sessions.end1 = 11 * 60 + 30;
-    sessions.start2 = 13 * 60 + 30;
-    sessions.end2 = 15 * 60;
-    const auto ticks = qs::PreviousDayTicks(day, 19000, sessions, '1');
-    ASSERT_EQ(ticks.size(), 240u);
-    EXPECT_EQ(ticks.back().close, 1000);
-    EXPECT_EQ(ticks.back().open, 6050);
-    EXPECT_EQ(ticks.back().extra, 20000);
-    std::int64_t sum = 0;
-    std::int32_t high = 0, low = INT32_MAX;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        sum += ticks[i].volume;
-        high = std::max(high, ticks[i].open);
-        low = std::min(low, ticks[i].open);
-        if (i) {
-            ASSERT_LT(ticks[i - 1].time, ticks[i].time);
-        }
-    }
-    EXPECT_EQ(sum, 1000);
-    EXPECT_EQ(high, 6100);
-    EXPECT_EQ(low, 5900);
+TEST(TickRecords, MinuteBarsBecomeTicksThatSumToThem) {
+    const std::vector<BARRECORD> minutes = {{1000, 60, 61, 59, 60, 5, 900},  {1060, 60, 62, 60, 62, 7, 900},
+                                            {1120, 62, 62, 62, 62, 0, 900},  {1180, 62, 62, 58, 58, 3, 900},
+                                            {1240, 58, 58, 58, 58, 0, 900}};
+    const auto ticks = qs::MinuteTicks(minutes, 900, '1');
+    ASSERT_EQ(ticks.size(), 3u) << "minutes without trades make no tick";
+    EXPECT_EQ(ticks[0].time, 1000);
+    EXPECT_EQ(ticks[1].open, 62);
+    EXPECT_EQ(ticks[1].volume, 7);
+    EXPECT_EQ(ticks[2].close, 15);
+    EXPECT_EQ(ticks[2].extra, 900);
+    EXPECT_EQ(char(std::uint32_t(ticks[1].low) >> 24), 'S');
+    EXPECT_EQ(char(std::uint32_t(ticks[2].low) >> 24), 'B');
 }
 
 TEST_F(TickRepliesTest, FirstReplyOlderPagesIntoYesterdayAndOnePushPerTrade) {
