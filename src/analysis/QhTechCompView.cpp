@@ -109,7 +109,8 @@ void CQhTechCompView::SendSideRequests() {
         std::int32_t& received = side == 0 ? chart->receivedA : chart->receivedB;
         if (requestSent[side]) continue;
         if (received == -1) sideCount[side] = 0;  // the side's history has ended
-        else received = 0;
+        // A side not asked keeps its last reply's count: Left pages on while
+        // the other side catches up.
         if (sideCount[side] == 0) {
             requestSent[side] = 1;
             continue;
@@ -137,6 +138,7 @@ void CQhTechCompView::SendSideRequests() {
         std::vector<std::uint8_t> bytes = out.Take();
         auto& kept = side == 0 ? requestA : requestB;
         std::copy_n(bytes.begin(), std::min(bytes.size(), kept.size()), kept.begin());
+        received = 0;
         frame->SendRequest(bytes, this);
         requestSent[side] = 1;
     }
