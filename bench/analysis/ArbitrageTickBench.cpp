@@ -41,7 +41,7 @@ std::vector<BARRECORD> Side(int n, int skipEvery) {
     for (int i = 0; i < n; ++i) {
         if (skipEvery && i % skipEvery == skipEvery - 1) continue;
         const std::int32_t close = 5000 + (i * 37) % 900;
-        out.push_back(BARRECORD{1500000000 + 86400 * i, close, close + 10, close - 10, close, 100 + i % 50, 0});
+        out.push_back(BARRECORD{1000000000 + 86400 * i, close, close + 10, close - 10, close, 100 + i % 50, 0});
     }
     return out;
 }
@@ -127,7 +127,9 @@ void BM_PushedTradeToInvalidation(benchmark::State& state) {
     std::int32_t volume = 20000, time = 1800100000;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::vector<std::uint8_t> push = Push(++time, 6200 + time % 40, ++volume);
+        ++time;
+        ++volume;
+        const std::vector<std::uint8_t> push = Push(time, 6200 + time % 40, volume);
         state.ResumeTiming();
         chart->OnData(push, &page);
     }

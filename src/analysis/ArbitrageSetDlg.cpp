@@ -63,9 +63,9 @@ void RegisterArbitrageDialogTemplate() {
         int y;
     } sides[] = {{kCodeA, kRelativeA, kMonthA, kValueA, 25}, {kCodeB, kRelativeB, kMonthB, kValueB, 42}};
     for (const auto& side : sides) {
-        items.push_back(Combo(side.code, R(24, side.y, 60, 80)));
-        items.push_back(Combo(side.relative, R(90, side.y, 32, 80)));
-        items.push_back(Combo(side.month, R(126, side.y, 36, 80)));
+        items.push_back(Combo(side.code, R(24, side.y, 60, 13)));
+        items.push_back(Combo(side.relative, R(90, side.y, 32, 13)));
+        items.push_back(Combo(side.month, R(126, side.y, 36, 13)));
         for (UINT k = 0; k < 5; ++k)
             items.push_back(Radio(side.value + k, "", R(172 + 24 * int(k), side.y + 1, 10, 10), k == 4));
     }
