@@ -247,3 +247,34 @@ TEST(ArbitrageSetup, FloatsInTheCLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArbitrageChartTest, RepliesBySideReadOnlyAsFarAsTheyHold) {
+    Make();
+    page.SetLastRequest(10);
+    page.SetSecondRequest(11);
+    const auto reply = [](std::uint16_t type, std::uint16_t sequence, int claimed, int n, std::int32_t close) {
+        Payload p(36 + 28 * std::size_t(n));
+        p.I16(0, std::int16_t(type));
+        p.I16(2, std::int16_t(sequence));
+        p.I16(34, std::int16_t(claimed));
+        for (int i = 0; i < n; ++i) p.Bar(36 + 28 * std::size_t(i), Day(2026, 12, 10 + i), close, 5, 10, 0);
+        return p;
+    };
+    chart->OnData(reply(0xC911, 10, 500, 2, 6000).bytes, &page);  // A: a count that lies
+    EXPECT_EQ(chart->countA, 2);
+    EXPECT_EQ(chart->BarCount(), 0) << "nothing of B yet";
+    chart->OnData(reply(0xC911, 12, 3, 3, 3000).bytes, &page);  // another request's
+    chart->OnData(reply(0xC500, 11, 3, 3, 3000).bytes, &page);  // not a bar reply
+    chart->OnData(reply(0xC911, 11, -7, 0, 0).bytes, &page);    // a negative count
+    EXPECT_EQ(chart->countB, 0);
+    Payload cut = reply(0xC911, 11, 2, 2, 3000);
+    cut.bytes.resize(36 + 28 + 10);
+    chart->OnData(cut.bytes, &page);  // B's reply cut inside its second bar: the first pairs at once
+    EXPECT_EQ(chart->countB, 1);
+    ASSERT_EQ(chart->BarCount(), 1);
+    EXPECT_EQ(chart->Bars()[0].close, 20000);
+}
+
+}  // namespace

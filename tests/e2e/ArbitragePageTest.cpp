@@ -134,3 +134,51 @@ TEST_F(ArbitragePageTest, APageWithoutASetUpIsEmptyAndAsksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArbitrageSetupKeysTest : public ArbitragePageTest {
+protected:
+    // [跨市套利] with a listed 3-character code first and a too short one last.
+    void ListPairs() {
+        const std::string cfg = ".\\km.cfg";
+        platform::WritePrivateProfileString("跨市套利", std::nullopt, std::nullopt, cfg);
+        platform::WritePrivateProfileString("跨市套利", "布油合约", "1 BR2", cfg);
+        platform::WritePrivateProfileString("跨市套利", "美油连续", "2 CL0000", cfg);
+        platform::WritePrivateProfileString("跨市套利", "太短", "2 CL", cfg);
+    }
+    // Runs the set-up with the month text of A and the code text of B; the number of message boxes.
+    int Run(const std::string& monthA, const std::string& codeB) {
+        int boxes = 0;
+        platform::Automation::OnMessageBox([&](const platform::MessageBoxCall& call) {
+            if (call.text == "品种代码输入有误") ++boxes;
+            return platform::IDOK;
+        });
+        platform::Automation::OnDialog(CArbitrageSetDlg::kTemplateId, [&](platform::Dialog& d) {
+            d.Item<platform::ComboBox>(1033)->SetText(monthA);
+            d.Item<platform::ComboBox>(1030)->SetText(codeB);
+            d.SendMessage(platform::WM_COMMAND, platform::IDOK, 0);
+            // A refused set-up leaves the dialog open: cancel it then.
+            if (d.IsWindow()) d.SendMessage(platform::WM_COMMAND, platform::IDCANCEL, 0);
+        });
+        frame->SendMessage(platform::WM_COMMAND, ID_ARBITRAGE_CHART, 0);
+        return boxes;
+    }
+};
+
+TEST_F(ArbitrageSetupKeysTest, AThreeCharacterCodeTakesTheMonthAndAShortOneIsRefused) {
+    StartServer();
+    ASSERT_TRUE(LogIn());
+    ListPairs();
+    EXPECT_EQ(Run("703", "美油"), 0);
+    EXPECT_EQ(std::string(TheArbitrageParam().keyA.code, 6), "BR2703");  // market, 3 code bytes, 3 month bytes
+    EXPECT_EQ(std::string(TheArbitrageParam().keyB.code, 6), "CL0000");
+    EXPECT_EQ(Run("", "美油"), 0);
+    EXPECT_EQ(std::string(TheArbitrageParam().keyA.code, 6), "BR2701") << "the first contract of the code";
+    const ARBITRAGEPARAM before = TheArbitrageParam();
+    EXPECT_EQ(Run("", "太"), 1);
+    EXPECT_EQ(std::memcmp(&TheArbitrageParam().keyB, &before.keyB, sizeof before.keyB), 0) << "a refusal keeps the set-up";
+    EXPECT_EQ(Run("", "XYZ999"), 1) << "a code no contract has";
+}
+
+}  // namespace
