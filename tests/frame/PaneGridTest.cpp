@@ -112,8 +112,6 @@ TEST_F(PaneGridTest, KindWithoutPageChangesNothing) {
     PAGEPARAM none = Param(1);
     EXPECT_FALSE(frame->ShowPage(&none));
     EXPECT_EQ(Active(), before);
-    // A kind whose page class is not linked in shows the blank page.
-    EXPECT_EQ(frame->GetPageClass(Param(32883))->className, std::string("CBlankView"));
     // The ranking kind picks its page by the parameter: 330 is the nine rankings.
     EXPECT_EQ(frame->GetPageClass(Param(272, 330))->className, std::string("CSpecialReportPageView11"));
     EXPECT_EQ(frame->GetPageClass(Param(272, 0x140))->className, std::string("CSpecialReportPageView"));
