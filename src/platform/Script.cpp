@@ -145,6 +145,29 @@ void SendMouse(FrameWnd* frame, int x, int y, Qt::MouseButton button, bool dbl) 
     }
 }
 
+// A left-button drag from one point of the main window to another: the
+// press, moves in steps along the way with the button held, the release, all
+// to the window under the first point, as a captured mouse delivers them.
+void SendDrag(FrameWnd* frame, QPoint from, QPoint to) {
+    QWidget* mainWindow = frame->Widget();
+    const QPoint globalFrom = mainWindow->mapToGlobal(from);
+    QWidget* window = ClickedWindow(mainWindow, globalFrom);
+    QWidget* target = window->childAt(window->mapFromGlobal(globalFrom));
+    if (!target) target = window;
+    QPointer<QWidget> guard(target);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        if (!guard) return;
+        const QPointF global(mainWindow->mapToGlobal(at));
+        QMouseEvent e(type, target->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / kSteps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 // The main window with every open dialog and popup drawn over it.
 bool Snapshot(FrameWnd* frame, const std::string& path) {
     QWidget* window = frame->Widget();
@@ -223,6 +246,11 @@ private:
             int x = 0, y = 0;
             if (std::sscanf(arg.c_str(), "%d %d", &x, &y) != 2) return Fail(line, "expected X Y");
             SendMouse(frame_, x, y, line.verb == "rclick" ? Qt::RightButton : Qt::LeftButton, line.verb == "dblclick");
+        } else if (line.verb == "drag") {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(arg.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2) != 4)
+                return Fail(line, "expected X1 Y1 X2 Y2");
+            SendDrag(frame_, QPoint(x1, y1), QPoint(x2, y2));
         } else if (line.verb == "snapshot") {
             if (!Snapshot(frame_, arg)) return Fail(line, "cannot write " + arg);
         }
@@ -237,7 +265,8 @@ private:
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
-    static const char* const kVerbs[] = {"wait", "key", "type", "command", "click", "dblclick", "rclick", "snapshot", "quit"};
+    static const char* const kVerbs[] = {"wait",   "key",  "type",     "command", "click",
+                                          "dblclick", "rclick", "drag", "snapshot", "quit"};
     std::istringstream in(text);
     std::string raw;
     int number = 0;

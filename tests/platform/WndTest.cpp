@@ -160,12 +160,13 @@ TEST(FrameCommands, RoutedViewThenFrameThenAppAndUnhandledIsDisabled) {
 TEST(Script, ParsesCommandsAndNamesTheBadLine) {
     std::vector<ScriptLine> lines;
     std::string error;
-    ASSERT_TRUE(ParseScript("# demo\nwait 1.5\n\nkey Ctrl+F5\ncommand 32913\nsnapshot a.png\nquit\n", lines, error));
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_TRUE(ParseScript("# demo\nwait 1.5\n\nkey Ctrl+F5\ncommand 32913\ndrag 10 20 30 40\nsnapshot a.png\nquit\n", lines, error));
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].verb, "wait");
     EXPECT_EQ(lines[0].argument, "1.5");
     EXPECT_EQ(lines[1].number, 4);
-    EXPECT_EQ(lines[4].verb, "quit");
+    EXPECT_EQ(lines[3].argument, "10 20 30 40");
+    EXPECT_EQ(lines[5].verb, "quit");
 
     lines.clear();
     EXPECT_FALSE(ParseScript("wait 1\njump 3\n", lines, error));
