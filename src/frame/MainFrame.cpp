@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 
+#include "download/ExtDataMirror.h"
 #include "news/NewsState.h"
 #include "page/BlankView.h"
 #include "platform/Application.h"
@@ -30,7 +31,7 @@ const SchemeCommand kSchemes[] = {
 
 }  // namespace
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame() : mirror_(std::make_unique<CExtDataMirror>(tables_, this)) {
     entry_.SetStockMode(GetPrivateProfileInt("System", "Stock_Code", 0, ".\\mwClient.ini") != 0);
     MapCommands();
 }

@@ -20,6 +20,7 @@
 #include "session/Receiver.h"
 
 class CBasePageView;
+class CExtDataMirror;
 class CNewsState;
 struct NEWSTITLE;
 class COnlineStatusDlg;
@@ -114,6 +115,11 @@ public:
     void LoadCodeTables();
     // Reads [交易所], [自定版面] and [抬头] into the exchange list.
     void LoadExchangeList();
+
+    // The data mirror of the external tree, fed while stock mode is on.
+    CExtDataMirror& DataMirror() { return *mirror_; }
+    // A page leaves its pane: the mirror forgets its requests.
+    void OnPageDestroyed(std::uint32_t pageId);
 
     const std::string& UserName() const { return userName_; }
     COnlineStatusDlg* OnlineStatusWindow() const { return onlineStatus_; }
@@ -409,6 +415,7 @@ private:
     platform::Socket socket_;
     CReceiver receiver_;
     CContractTables tables_;
+    std::unique_ptr<CExtDataMirror> mirror_;  // after the tables it names contracts by
     std::string userName_;
     std::string password_;
     bool closedByData_ = false;

@@ -500,6 +500,7 @@ void CBasePageView::OnDestroy() {
     ClearObjects();
     PANESLOT& slot = ThePaneGrid().Slot(std::clamp(paneRow_, 0, 8), std::clamp(paneColumn_, 0, 8));
     if (slot.view == this) slot.view = nullptr;
+    if (CMainFrame* frame = Frame()) frame->OnPageDestroyed(PageId());
     View::OnDestroy();
 }
 

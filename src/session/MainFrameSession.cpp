@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/MWClientApp.h"
+#include "download/ExtDataMirror.h"
 #include "frame/MainFrame.h"
 #include "frame/PaneTable.h"
 #include "page/BasePageView.h"
@@ -96,6 +97,7 @@ int CMainFrame::SendRequest(std::uint8_t* payload, std::size_t length, CBasePage
     payload[offsetof(REQUESTHEAD, paneColumn)] = column;
     std::memcpy(payload + offsetof(REQUESTHEAD, pageId), &page, sizeof page);
     if (!socket_.IsOpen()) return SOCKET_ERROR;
+    mirror_->TakeRequestCopy({payload, length});
     const std::vector<std::uint8_t> frame = FrameRequest({payload, length});
     return socket_.Send(frame.data(), frame.size());
 }
@@ -253,6 +255,7 @@ void CMainFrame::OnServerClosed() {
     if (statusBar_.GetPaneText(statusBar_.CommandToIndex(ID_INDICATOR_CONNECTION)) != kDuplicateLogin)
         ShowConnectionState("断开");
     SetTimer(kReconnectTimer, kReconnectMs);
+    if (StockMode()) mirror_->SaveInfoHeaders();
     DestroyServerNotice();
     DestroyOnlineStatus();
     askForContractList_ = true;
@@ -311,6 +314,8 @@ void CMainFrame::OnDataReply(std::span<const std::uint8_t> payload) {
         awaitingServerBlock_ = false;
         tables_.StoreServerBlock(payload);
         DestroyOnlineStatus();
+        // Its sequence number is a page's: the mirror takes only its head's index totals.
+        if (StockMode()) mirror_->OnSessionBlock(payload);
         RouteReply(payload);
         return;
     }
@@ -319,6 +324,7 @@ void CMainFrame::OnDataReply(std::span<const std::uint8_t> payload) {
         closedByData_ = true;
     }
     ProcessSessionReply(payload);
+    if (StockMode()) mirror_->OnPacket(payload);
     RouteReply(payload);
 }
 
@@ -327,7 +333,11 @@ void CMainFrame::ProcessSessionReply(std::span<const std::uint8_t> payload) {
     // only with the table it shows, never for the quote replies in between.
     const auto type = ByteReader(payload).U16(0);
     if (type == kInitialDataReplyType) {
-        if (tables_.LoadInitialData(payload)) codeList1_.SetStrings(tables_.FirstCodeList());
+        if (tables_.LoadInitialData(payload)) {
+            codeList1_.SetStrings(tables_.FirstCodeList());
+            // The tree is laid out from these blocks, never from an older session's.
+            mirror_->OnInitialData();
+        }
     } else if (type == kContractListReplyType) {
         const auto result = tables_.LoadContractList(payload);
         // A new list goes to kmcode.dat with the server's stamp, so the next
@@ -369,6 +379,7 @@ void CMainFrame::OnLoginAccepted() {
     loggedInOnce_ = true;
     loggedIn_ = true;
     ShowConnectionState("连接");
+    mirror_->MarkForInit();
     if (closedByData_) needsLogin_ = false;
 
     serverBlockRequest_ = REQUESTHEAD{};
@@ -403,6 +414,8 @@ void CMainFrame::OnLoginAccepted() {
         askForContractList_ = false;
     }
 }
+
+void CMainFrame::OnPageDestroyed(std::uint32_t pageId) { mirror_->DropPage(pageId); }
 
 // ---- tables ----
 
