@@ -18,7 +18,6 @@ using namespace extmirror;
 namespace {
 
 constexpr std::size_t kPaneSlots = 81;
-constexpr std::size_t kTextPieceBytes = 32000;
 
 std::span<const std::uint8_t> BytesOf(const void* data, std::size_t size) {
     return {static_cast<const std::uint8_t*>(data), size};
@@ -26,13 +25,9 @@ std::span<const std::uint8_t> BytesOf(const void* data, std::size_t size) {
 
 std::span<std::uint8_t> BytesOf(void* data, std::size_t size) { return {static_cast<std::uint8_t*>(data), size}; }
 
-// The tree's default place: the user's data folder, never the program's own.
-std::string DefaultRoot() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        return std::string(data) + "/mwclient/external/";
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] == '/' ? home : "") + "/.local/share/mwclient/external/";
-}
+std::string Native(const std::string& programPath) { return platform::NativePath(programPath); }
+
+std::span<const char, 6> CodeOf(const CONTRACTKEY& key) { return std::span<const char, 6>(key.code, 6); }
 
 std::size_t PaneSlotOf(int row, int column) {
     if (row < 0 || row >= 9 || column < 0 || column >= 9) return kPaneSlots;
@@ -42,14 +37,8 @@ std::size_t PaneSlotOf(int row, int column) {
 }  // namespace
 
 CExtDataMirror::CExtDataMirror(const CContractTables& tables, platform::Wnd* frame) : tables_(tables), frame_(frame) {
-    markets_[0].group = 0x10;
-    markets_[0].prefix = "sh";
-    markets_[0].folder = "data/shase/";
-    markets_[0].cdp = "shacdp.dat";
-    markets_[1].group = 0x20;
-    markets_[1].prefix = "sz";
-    markets_[1].folder = "data/sznse/";
-    markets_[1].cdp = "szncdp.dat";
+    markets_[0].group = kShanghaiGroup;
+    markets_[1].group = kShenzhenGroup;
 }
 
 CExtDataMirror::~CExtDataMirror() { CloseProgress(); }
@@ -97,27 +86,32 @@ void CExtDataMirror::SaveInfoHeaders() {
 // ---- laying out the tree ----
 
 void CExtDataMirror::LoadPaths() {
-    if (!fixedRoot_.empty()) {
-        root_ = fixedRoot_;
-    } else {
-        std::string root = platform::GetProfileString("System", "DizeVazuPath", "");
-        if (root.empty()) {
-            root = DefaultRoot();
-            platform::WriteProfileString("System", "DizeVazuPath", root);
-        }
-        root_ = platform::NativePath(root);
-    }
+    // An empty key names the default root, which is then kept in the key.
+    if (platform::GetProfileString("System", "DizeVazuPath", "").find_first_not_of(' ') == std::string::npos)
+        platform::WriteProfileString("System", "DizeVazuPath", ExternalTreeRoot());
+    paths_ = LoadExternalTreePaths(ExternalTreeLayout::Mirror);
+    root_ = Native(paths_.root);
     if (root_.empty() || root_.back() != '/') root_ += '/';
+    for (auto& market : markets_) {
+        const ExternalMarketPaths& p = *paths_.Market(market.group);
+        market.nowPath = Native(p.now);
+        market.minutePath = Native(p.minute);
+        market.tracePath = Native(p.trace);
+        market.infoPath = Native(p.info);
+        market.cdpPath = Native(p.codeList);
+        market.abbreviationPath = Native(p.abbreviations);
+        market.barFolder = Native(p.barFolder);
+        if (market.barFolder.back() != '/') market.barFolder += '/';
+    }
 }
 
 bool CExtDataMirror::CreateFolders() const {
-    static const char* const kFolders[] = {"dat", "data", "data/qsinfo"};
     static const char* const kBarFolders[] = {"min", "day", "week", "month", "tend", "base"};
-    for (const char* folder : kFolders)
+    for (const char* folder : {"dat", "data", "data/qsinfo"})
         if (!platform::MakeFolders(root_ + folder)) return false;
     for (const auto& market : markets_)
         for (const char* folder : kBarFolders)
-            if (!platform::MakeFolders(root_ + market.folder + folder)) return false;
+            if (!platform::MakeFolders(market.barFolder + folder)) return false;
     return true;
 }
 
@@ -143,7 +137,7 @@ bool CExtDataMirror::Init() {
     for (std::size_t i : {std::size_t(1), std::size_t(0)})
         if (ok && fresh[i]) ok = WriteDayFiles(markets_[i], done, total);
     for (auto& market : markets_)
-        if (ok) ok = (market.now = CExtMirrorFile::Open(PathOf(market, "now.dat"), false)) != nullptr;
+        if (ok) ok = (market.now = CExtMirrorFile::Open(market.nowPath, false)) != nullptr;
     CloseProgress();
     if (!ok) {
         MarkForInit();
@@ -166,27 +160,23 @@ bool CExtDataMirror::LoadMarket(Market& market, std::uint8_t group) {
     return true;
 }
 
-std::string CExtDataMirror::PathOf(const Market& market, const char* name) const {
-    return root_ + "dat/" + market.prefix + name;
-}
-
 bool CExtDataMirror::IsNewDay(const Market& market) const {
-    const auto file = CExtMirrorFile::Open(PathOf(market, "info.dat"), false);
+    const auto file = CExtMirrorFile::Open(market.infoPath, false);
     EXTMARKETHEADER stored;
     if (!file || file->Length() != sizeof stored || !file->ReadAt(0, BytesOf(&stored, sizeof stored))) return true;
     if (!IsSameDay(stored, market.block)) return true;
     // Files that are missing or not the size of the day's layout are laid out again.
     const auto sizes = ComputeDayFileSizes(market.count, market.minutes, market.board0);
-    const auto traces = MirrorFileLength(PathOf(market, "trace.dat"));
-    return MirrorFileLength(PathOf(market, "now.dat")) != sizes.now ||
-           MirrorFileLength(PathOf(market, "minute.dat")) != sizes.minutes || !traces || *traces < sizes.traces ||
+    const auto traces = MirrorFileLength(market.tracePath);
+    return MirrorFileLength(market.nowPath) != sizes.now ||
+           MirrorFileLength(market.minutePath) != sizes.minutes || !traces || *traces < sizes.traces ||
            (*traces - sizes.traces) % sizeof(EXTTRACEBLOCK) != 0;
 }
 
 bool CExtDataMirror::WriteDayFiles(Market& market, std::uint64_t& done, std::uint64_t total) {
     const auto sizes = ComputeDayFileSizes(market.count, market.minutes, market.board0);
     const auto follow = [&, start = done](std::uint64_t written) { ShowProgress(start + written, total); };
-    if (!WriteWholeFile(PathOf(market, "minute.dat"), sizes.minutes, {}, follow)) return false;
+    if (!WriteWholeFile(market.minutePath, sizes.minutes, {}, follow)) return false;
     done += sizes.minutes;
     const auto emptyBlocks = [](std::uint64_t offset, std::span<std::uint8_t> chunk) {
         // Each block is a zero count, then next = -1, then zero ticks.
@@ -196,7 +186,7 @@ bool CExtDataMirror::WriteDayFiles(Market& market, std::uint64_t& done, std::uin
         }
     };
     const auto followTraces = [&, start = done](std::uint64_t written) { ShowProgress(start + written, total); };
-    if (!WriteWholeFile(PathOf(market, "trace.dat"), sizes.traces, emptyBlocks, followTraces)) return false;
+    if (!WriteWholeFile(market.tracePath, sizes.traces, emptyBlocks, followTraces)) return false;
     done += sizes.traces;
 
     const auto& codes = tables_.MarketCodes();
@@ -210,19 +200,19 @@ bool CExtDataMirror::WriteDayFiles(Market& market, std::uint64_t& done, std::uin
         cdp[i].averageVolume = info.averageVolume;
         std::memcpy(abbreviations[i].text, info.abbreviation, sizeof abbreviations[i].text);
     }
-    if (!WriteWholeFile(PathOf(market, "now.dat"), BytesOf(now.data(), now.size() * sizeof(EXTNOWRECORD))))
+    if (!WriteWholeFile(market.nowPath, BytesOf(now.data(), now.size() * sizeof(EXTNOWRECORD))))
         return false;
-    if (!WriteWholeFile(root_ + market.folder + market.cdp, BytesOf(cdp.data(), cdp.size() * sizeof(EXTCDPRECORD))))
+    if (!WriteWholeFile(market.cdpPath, BytesOf(cdp.data(), cdp.size() * sizeof(EXTCDPRECORD))))
         return false;
-    if (!WriteWholeFile(PathOf(market, "pyjc.dat"),
+    if (!WriteWholeFile(market.abbreviationPath,
                         BytesOf(abbreviations.data(), abbreviations.size() * sizeof(EXTABBREVIATION))))
         return false;
     // The header last: only a day whose files are all whole is the same day at the next start.
-    return WriteWholeFile(PathOf(market, "info.dat"), BytesOf(&market.block, sizeof market.block));
+    return WriteWholeFile(market.infoPath, BytesOf(&market.block, sizeof market.block));
 }
 
 void CExtDataMirror::WriteHeader(const Market& market) {
-    const auto file = CExtMirrorFile::Open(PathOf(market, "info.dat"), false);
+    const auto file = CExtMirrorFile::Open(market.infoPath, false);
     if (!file) return;
     const MirrorFileLock lock(*file);
     if (lock.Held()) file->WriteAt(0, BytesOf(&market.block, sizeof market.block));
@@ -319,7 +309,7 @@ void CExtDataMirror::UpdateMinuteRows(const ByteReader& reply, const RequestCopy
     const auto slot = key ? FindSlot(*key) : std::nullopt;
     if (!slot) return;
     const Market& market = *slot->market;
-    const auto file = CExtMirrorFile::Open(PathOf(market, "minute.dat"), false);
+    const auto file = CExtMirrorFile::Open(market.minutePath, false);
     if (!file) return;
     const MirrorFileLock lock(*file);
     if (!lock.Held()) return;
@@ -335,7 +325,7 @@ void CExtDataMirror::WriteTraceBlocks(const ByteReader& reply, const RequestCopy
     const auto slot = key ? FindSlot(*key) : std::nullopt;
     if (!slot || slot->index < slot->market->board0) return;
     const Market& market = *slot->market;
-    const auto file = CExtMirrorFile::Open(PathOf(market, "trace.dat"), false);
+    const auto file = CExtMirrorFile::Open(market.tracePath, false);
     if (!file) return;
     const MirrorFileLock lock(*file);
     const auto length = file->Length();
@@ -381,44 +371,30 @@ void CExtDataMirror::WriteTraceBlocks(const ByteReader& reply, const RequestCopy
 
 void CExtDataMirror::WriteTextFile(const ByteReader& reply, const RequestCopy& copy) {
     const std::uint16_t type = reply.U16(0).value_or(0);
-    std::string path;
-    switch (type) {
-        case 0x0B01: path = root_ + "dat/shnews.txt"; break;
-        case 0x0B02: path = root_ + "dat/sznews.txt"; break;
-        case 0x0B03: path = root_ + "data/qsinfo/qsxx2.txt"; break;
-        case 0x0B04: path = root_ + "data/qsinfo/qsxx.txt"; break;
-        case 0x0B05: {
-            const auto key = copy.Key(0);
-            const auto code = key ? FileCode(*key) : std::nullopt;
-            if (!code) return;
-            path = root_ + markets_[(key->market & 0xF0) == 0x10 ? 0 : 1].folder + "base/" + *code + ".txt";
-            break;
-        }
-        default: return;
-    }
-    const auto modified = MirrorFileModified(path);
+    const CONTRACTKEY key = copy.Key(0).value_or(CONTRACTKEY{});
+    // Only a stock text is named by its contract, which must have a code.
+    if (type == 0x0B05 && key.code[0] == '\0') return;
+    const auto path = MakeExternalTextPath(paths_, type, key.market, CodeOf(key));
+    if (!path) return;
+    const auto modified = MirrorFileModified(Native(*path));
     if (modified && WrittenToday(std::time_t(*modified), std::time(nullptr))) return;
     const auto claimed = reply.U32(34);
     if (!claimed) return;
-    const auto text = reply.Bytes(38, reply.ClampCount(38, 1, *claimed));
-    const std::uint64_t size = text.size();
-    const auto source = [text](std::uint64_t offset, std::span<std::uint8_t> chunk) {
-        std::copy_n(text.begin() + std::ptrdiff_t(offset), chunk.size(), chunk.begin());
-    };
-    progressShown_ = 0;
-    WriteWholeFile(path, size, source, [this, size](std::uint64_t done) {
-        if (done < size && size > kTextPieceBytes) ShowProgress(done, size);
-    });
-    CloseProgress();
+    ReplaceUnlessLocked(*path, reply.Bytes(38, reply.ClampCount(38, 1, *claimed)));
 }
 
 std::optional<std::string> CExtDataMirror::MakeBarFileName(const CONTRACTKEY& key, std::uint16_t requestType) const {
-    const auto kind = BarFileOf(requestType);
-    const auto code = FileCode(key);
-    if (!kind || !code) return std::nullopt;
-    std::string folder = kind->folder;
-    folder.back() = '/';
-    return root_ + markets_[(key.market & 0xF0) == 0x10 ? 0 : 1].folder + folder + *code + kind->extension;
+    const auto period = BarPeriodOf(requestType);
+    if (!period || key.code[0] == '\0') return std::nullopt;
+    return MakeExternalBarPath(paths_, key.market, CodeOf(key), *period);
+}
+
+bool CExtDataMirror::ReplaceUnlessLocked(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (const auto old = CExtMirrorFile::Open(Native(path), false)) {
+        const MirrorFileLock lock(*old);
+        if (!lock.Held()) return false;
+    }
+    return ReplaceExternalFile(path, bytes);
 }
 
 void CExtDataMirror::MergeBars(const ByteReader& reply, const RequestCopy& copy) {
@@ -428,7 +404,7 @@ void CExtDataMirror::MergeBars(const ByteReader& reply, const RequestCopy& copy)
     std::vector<EXTBAR> fresh;
     for (const BARRECORD& bar : BarsOfReply(reply, copy)) fresh.push_back(ToExtBar(bar));
     if (fresh.empty()) return;
-    auto file = CExtMirrorFile::Open(*path, true);
+    auto file = CExtMirrorFile::Open(Native(*path), true);
     if (!file) return;
     std::optional<MirrorFileLock> lock(std::in_place, *file);
     const auto bytes = lock->Held() ? file->ReadAll() : std::nullopt;
@@ -447,7 +423,7 @@ void CExtDataMirror::MergeBars(const ByteReader& reply, const RequestCopy& copy)
     whole.insert(whole.end(), written.begin(), written.end());
     lock.reset();
     file.reset();
-    WriteWholeFile(*path, whole);
+    ReplaceUnlessLocked(*path, whole);
 }
 
 void CExtDataMirror::WriteTend(const ByteReader& reply, const RequestCopy& copy) {
@@ -455,14 +431,11 @@ void CExtDataMirror::WriteTend(const ByteReader& reply, const RequestCopy& copy)
     const auto path = key ? MakeBarFileName(*key, kMinuteHistory) : std::nullopt;
     const auto record = TendRecordOfReply(reply);
     if (!path || !record) return;
-    std::int32_t date = 0;
-    std::memcpy(&date, record->data(), sizeof date);
-    const auto file = CExtMirrorFile::Open(*path, true);
-    if (!file) return;
-    const MirrorFileLock lock(*file);
-    const auto bytes = lock.Held() ? file->ReadAll() : std::nullopt;
-    if (!bytes || TendHoldsDate(*bytes, date)) return;
-    file->WriteTail(bytes->size(), *record);
+    // The reply's own date: the request's cursor is an intraday time, never a day.
+    EXTTENDRECORD head;
+    std::memcpy(&head, record->data(), sizeof head);
+    ExternalTendFile file;
+    if (file.Open(*path) && !file.HasDate(head.date)) file.Append(*record);
 }
 
 // ---- progress ----

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "download/ExtMirrorLogic.h"
+#include "download/ExternalTree.h"
 #include "platform/Object.h"
 
 namespace platform {
@@ -53,16 +54,13 @@ public:
     bool Initialised() const { return initialised_; }
     // The tree's root as a file-system path ending in '/'; set by LoadPaths.
     const std::string& Root() const { return root_; }
-    // For tests: the root instead of the profile's.
-    void SetRoot(std::string nativeRoot) { fixedRoot_ = std::move(nativeRoot); }
     CInitDataFileDlg* ProgressWindow() const { return progress_; }
 
 private:
     struct Market {
         std::uint8_t group = 0;
-        const char* prefix = "";  // "sh", "sz"
-        const char* folder = "";  // "data/shase/", "data/sznse/"
-        const char* cdp = "";     // the contract list's name in `folder`
+        // File-system paths of the market's files.
+        std::string nowPath, minutePath, tracePath, infoPath, cdpPath, abbreviationPath, barFolder;
         MARKETINFO block;         // first indexes relative; minutes reached as written
         std::uint16_t base = 0;   // the per-market table index of board 0's first contract
         std::size_t count = 0;    // the group's contracts
@@ -85,7 +83,6 @@ private:
     bool LoadMarket(Market& market, std::uint8_t group);
     bool IsNewDay(const Market& market) const;
     bool WriteDayFiles(Market& market, std::uint64_t& done, std::uint64_t total);
-    std::string PathOf(const Market& market, const char* name) const;
 
     void UpdateIndexTotals(std::span<const std::uint8_t> reply);
     const extmirror::RequestCopy* MatchCopy(const ByteReader& reply) const;
@@ -96,7 +93,10 @@ private:
     void UpdateMinuteRows(const ByteReader& reply, const extmirror::RequestCopy& copy);
     void WriteTraceBlocks(const ByteReader& reply, const extmirror::RequestCopy& copy);
     void WriteTextFile(const ByteReader& reply, const extmirror::RequestCopy& copy);
+    // The program path of a contract's bar or minute-history file, or none.
     std::optional<std::string> MakeBarFileName(const CONTRACTKEY& key, std::uint16_t requestType) const;
+    // A whole file (a program path) written anew, unless another program holds it locked.
+    bool ReplaceUnlessLocked(const std::string& path, std::span<const std::uint8_t> bytes);
     void MergeBars(const ByteReader& reply, const extmirror::RequestCopy& copy);
     void WriteTend(const ByteReader& reply, const extmirror::RequestCopy& copy);
     void WriteHeader(const Market& market);
@@ -108,7 +108,7 @@ private:
     bool attempted_ = true;     // Init ran for the present initial data (none before the first)
     bool initialised_ = false;  // the tree is laid out and the now files are open
     std::string root_;
-    std::string fixedRoot_;
+    ExternalTreePaths paths_;  // program paths of the tree
     std::array<Market, 2> markets_;  // Shanghai, Shenzhen
     std::array<std::optional<PaneCopy>, 81> copies_;  // by pane row x 9 + column
     CInitDataFileDlg* progress_ = nullptr;

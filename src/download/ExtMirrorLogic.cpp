@@ -1,7 +1,6 @@
 #include "download/ExtMirrorLogic.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace extmirror {
@@ -357,40 +356,35 @@ BarMergePlan MergeBars(std::span<const EXTBAR> stored, std::span<const EXTBAR> f
     return plan;
 }
 
-std::optional<BarFileKind> BarFileOf(std::uint16_t requestType) {
-    if (requestType == kMinuteHistory) return BarFileKind{"tend\\", ".ten"};
+std::optional<unsigned> BarPeriodOf(std::uint16_t requestType) {
+    if (requestType == kMinuteHistory) return kMinuteHistory;
     if (!IsBarType(requestType)) return std::nullopt;
-    switch (requestType & 0xF0) {
-        case 0x10:
-        case 0x20: return BarFileKind{"day\\", ".day"};
-        // The five-minute file holds five-minute bars only.
-        case 0x30: return BarFileKind{"min\\", ".nmn"};
-        case 0x80: return BarFileKind{"week\\", ".wek"};
-        case 0x90: return BarFileKind{"month\\", ".mnt"};
-        default: return std::nullopt;
-    }
+    const unsigned period = requestType & 0xF0;
+    // The fifteen- to 120-minute bars would mix into the five-minute file.
+    if (period == 0x10 || period == 0x20 || period == 0x30 || period == 0x80 || period == 0x90) return period;
+    return std::nullopt;
 }
 
 // ---- minute history ----
 
 std::optional<std::vector<std::uint8_t>> TendRecordOfReply(const ByteReader& reply) {
-    auto head = reply.Record<EXTTENDHEAD>(34);
+    auto head = reply.Record<EXTTENDRECORD>(34);
     if (!head) return std::nullopt;
-    const std::size_t entriesFrom = 34 + sizeof(EXTTENDHEAD);
-    head->count = std::uint16_t(reply.ClampCount(entriesFrom, kTendEntryBytes, head->count));
-    std::vector<std::uint8_t> record(sizeof(EXTTENDHEAD) + head->count * kTendEntryBytes);
-    std::memcpy(record.data(), &*head, sizeof(EXTTENDHEAD));
-    const auto entries = reply.Bytes(entriesFrom, head->count * kTendEntryBytes);
-    std::copy(entries.begin(), entries.end(), record.begin() + sizeof(EXTTENDHEAD));
+    const std::size_t entriesFrom = 34 + sizeof(EXTTENDRECORD);
+    head->count = std::uint16_t(reply.ClampCount(entriesFrom, sizeof(EXTTENDENTRY), head->count));
+    std::vector<std::uint8_t> record(sizeof(EXTTENDRECORD) + head->count * sizeof(EXTTENDENTRY));
+    std::memcpy(record.data(), &*head, sizeof(EXTTENDRECORD));
+    const auto entries = reply.Bytes(entriesFrom, head->count * sizeof(EXTTENDENTRY));
+    std::copy(entries.begin(), entries.end(), record.begin() + sizeof(EXTTENDRECORD));
     return record;
 }
 
 bool TendHoldsDate(std::span<const std::uint8_t> file, std::int32_t date) {
     const ByteReader reader(file);
-    for (std::size_t at = 0; reader.Fits(at, sizeof(EXTTENDHEAD));) {
-        const auto head = reader.Record<EXTTENDHEAD>(at);
+    for (std::size_t at = 0; reader.Fits(at, sizeof(EXTTENDRECORD));) {
+        const auto head = reader.Record<EXTTENDRECORD>(at);
         if (head->date == date) return true;
-        at += sizeof(EXTTENDHEAD) + std::size_t(head->count) * kTendEntryBytes;
+        at += sizeof(EXTTENDRECORD) + std::size_t(head->count) * sizeof(EXTTENDENTRY);
     }
     return false;
 }
@@ -402,21 +396,6 @@ bool WrittenToday(std::time_t modified, std::time_t now) {
     localtime_r(&modified, &a);
     localtime_r(&now, &b);
     return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
-}
-
-// ---- paths ----
-
-std::optional<std::string> FileCode(const CONTRACTKEY& key) {
-    const std::uint8_t group = key.market & 0xF0;
-    const std::size_t width = group == 0x10 ? 6 : group == 0x20 ? 4 : 0;
-    if (width == 0) return std::nullopt;
-    std::size_t length = sizeof key.code;
-    while (length > 0 && key.code[length - 1] == ' ') --length;
-    // A longer code is another contract's, never cut to fit a name.
-    if (length == 0 || length > width) return std::nullopt;
-    for (std::size_t i = 0; i < length; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(key.code[i]))) return std::nullopt;
-    return std::string(key.code, width);
 }
 
 }  // namespace extmirror

@@ -136,13 +136,10 @@ struct BarMergePlan {
 // bars inside the stored range leave it as it is; new bars covering the
 // whole stored range replace it.
 BarMergePlan MergeBars(std::span<const EXTBAR> stored, std::span<const EXTBAR> fresh);
-// Folder and extension of a bar period (the high nibble of the request
-// type's low byte, or 0x0F00), or none.
-struct BarFileKind {
-    const char* folder;
-    const char* extension;
-};
-std::optional<BarFileKind> BarFileOf(std::uint16_t requestType);
+// The period code of the file a request's bars go to (the high nibble of
+// the type's low byte; 0x0F00 for the minute history), or none. Only
+// five-minute bars go to the minute file.
+std::optional<unsigned> BarPeriodOf(std::uint16_t requestType);
 
 // ---- minute history ----
 
@@ -156,11 +153,5 @@ bool TendHoldsDate(std::span<const std::uint8_t> file, std::int32_t date);
 
 // Whether a file modified at `modified` was written on today's calendar day (local time).
 bool WrittenToday(std::time_t modified, std::time_t now);
-
-// ---- paths ----
-
-// The code a file of this key is named by: 6 characters for Shanghai, 4 for
-// Shenzhen, digits and letters only; none for a key that names no such file.
-std::optional<std::string> FileCode(const CONTRACTKEY& key);
 
 }  // namespace extmirror

@@ -2,12 +2,13 @@
 // Records of the external data tree that the data mirror writes in place:
 // the analysis program that reads the tree finds its values at these fixed
 // offsets, so every field is asserted where the other program expects it.
-// The bar and minute-history records of the tree live with the download,
-// which writes them too.
+// The bar and minute-history records (EXTBAR, EXTTENDRECORD) are the
+// external tree module's, shared with the download.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "download/ExternalRecords.h"
 #include "session/WireRecords.h"
 #include "tables/QuoteRecords.h"
 
@@ -59,26 +60,6 @@ struct EXTABBREVIATION {
     char text[4] = {};
 };
 
-// One bar of a bar file, in date order.
-struct EXTBAR {
-    std::int32_t date = 0;
-    std::int32_t open = 0;
-    std::int32_t high = 0;
-    std::int32_t low = 0;
-    std::int32_t close = 0;
-    std::int32_t zero20 = 0;
-    std::int32_t volume = 0;
-    std::uint8_t zero28[12] = {};
-};
-
-// The head of one day's record in a minute-history file; c 20-byte entries follow.
-struct EXTTENDHEAD {
-    std::int32_t date = 0;
-    std::int32_t referencePrice = 0;
-    std::uint16_t count = 0;
-};
-inline constexpr std::size_t kTendEntryBytes = 20;
-
 #pragma pack(pop)
 
 // A market's header file is its 212-byte market block with the boards' first
@@ -119,11 +100,6 @@ static_assert(offsetof(EXTCDPRECORD, code) == 0 && offsetof(EXTCDPRECORD, zero) 
 static_assert(offsetof(EXTCDPRECORD, averageVolume) == 26);
 
 static_assert(sizeof(EXTABBREVIATION) == 4);
-
-static_assert(sizeof(EXTBAR) == 40 && offsetof(EXTBAR, open) == 4 && offsetof(EXTBAR, high) == 8);
-static_assert(offsetof(EXTBAR, low) == 12 && offsetof(EXTBAR, close) == 16 && offsetof(EXTBAR, zero20) == 20);
-static_assert(offsetof(EXTBAR, volume) == 24 && offsetof(EXTBAR, zero28) == 28);
-static_assert(sizeof(EXTTENDHEAD) == 10 && offsetof(EXTTENDHEAD, referencePrice) == 4 && offsetof(EXTTENDHEAD, count) == 8);
 
 static_assert(sizeof(EXTMARKETHEADER) == 212 && offsetof(EXTMARKETHEADER, tradeDate) == 0);
 static_assert(kHeaderBoardOffset + 3 * sizeof(BOARDINFO) + offsetof(BOARDINFO, codeCount) == kHeaderBoard3CountOffset);

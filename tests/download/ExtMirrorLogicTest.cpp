@@ -450,13 +450,13 @@ TEST(ExtMirrorBars, BarsComeFromTheirPlaceByRequestTypeAndOutOfOrderOnesAreLeftO
 }
 
 TEST(ExtMirrorBars, OnlyFiveMinuteBarsGoToTheMinuteFile) {
-    EXPECT_STREQ(BarFileOf(0x0930)->extension, ".nmn");
-    for (std::uint16_t type : {0x0940, 0x0950, 0x0960, 0x0970, 0x09B0}) EXPECT_FALSE(BarFileOf(type)) << std::hex << type;
-    EXPECT_STREQ(BarFileOf(0x0910)->folder, "day\\");
-    EXPECT_STREQ(BarFileOf(0x0920)->extension, ".day");
-    EXPECT_STREQ(BarFileOf(0x0980)->extension, ".wek");
-    EXPECT_STREQ(BarFileOf(0x0990)->extension, ".mnt");
-    EXPECT_STREQ(BarFileOf(0x0F00)->extension, ".ten");
+    EXPECT_EQ(BarPeriodOf(0x0930), 0x30u);
+    for (std::uint16_t type : {0x0940, 0x0950, 0x0960, 0x0970, 0x09B0, 0x0300}) EXPECT_FALSE(BarPeriodOf(type)) << std::hex << type;
+    EXPECT_EQ(BarPeriodOf(0x0910), 0x10u);
+    EXPECT_EQ(BarPeriodOf(0x0923), 0x20u);
+    EXPECT_EQ(BarPeriodOf(0x0980), 0x80u);
+    EXPECT_EQ(BarPeriodOf(0x0990), 0x90u);
+    EXPECT_EQ(BarPeriodOf(0x0F00), 0x0F00u);
 }
 
 // ---- minute history ----
@@ -504,16 +504,6 @@ TEST(ExtMirrorTexts, WrittenTodayComparesTheWholeDate) {
     EXPECT_TRUE(WrittenToday(std::mktime(&morning), now));
     EXPECT_FALSE(WrittenToday(std::mktime(&lastYear), now));
     EXPECT_FALSE(WrittenToday(std::mktime(&yesterday), now));
-}
-
-TEST(ExtMirrorTexts, FileCodesAreWholeCodesOfTheirMarketOnly) {
-    EXPECT_EQ(FileCode(Key(0x11, "600000")), "600000");
-    EXPECT_EQ(FileCode(Key(0x21, "0001")), "0001");
-    EXPECT_FALSE(FileCode(Key(0x21, "00001")));  // longer than a Shenzhen code: skipped, not cut
-    EXPECT_FALSE(FileCode(Key(0x11, "../x")));
-    EXPECT_FALSE(FileCode(Key(0x11, "a/b")));
-    EXPECT_FALSE(FileCode(Key(0x11, "")));
-    EXPECT_FALSE(FileCode(Key(0x05, "600000")));
 }
 
 TEST(ExtMirrorRecords, TheNowRecordTakesTheContractsIdentityBytes) {

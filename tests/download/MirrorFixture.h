@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +15,8 @@
 
 #include "download/ExtDataMirror.h"
 #include "download/ExtMirrorFiles.h"
+#include "download/ExternalTree.h"
+#include "platform/Profile.h"
 #include "session/ByteWriter.h"
 #include "session/ContractTables.h"
 #include "support/TempFolder.h"
@@ -129,17 +133,23 @@ inline std::uint16_t At16(const Bytes& b, std::size_t at) {
 class MirrorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The application profile names the tree's root; both live in the test's folder.
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        savedConfig = config ? std::optional<std::string>(config) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", (folder.Path() + "/config").c_str(), 1);
         root = folder.Path() + "/ext/";
+        platform::WriteProfileString("System", "DizeVazuPath", root);
         ASSERT_TRUE(tables.LoadInitialData(InitialData()));
         mirror = MakeMirror();
     }
-    void TearDown() override { extmirror::FailMirrorWritesAfter(std::nullopt); }
-
-    std::unique_ptr<CExtDataMirror> MakeMirror() {
-        auto made = std::make_unique<CExtDataMirror>(tables);
-        made->SetRoot(root);
-        return made;
+    void TearDown() override {
+        extmirror::FailMirrorWritesAfter(std::nullopt);
+        FailExternalWritesAfter(std::nullopt);
+        if (savedConfig) setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
     }
+
+    std::unique_ptr<CExtDataMirror> MakeMirror() { return std::make_unique<CExtDataMirror>(tables); }
     // A login and its initial data, as the frame hands them on.
     void LogIn(CExtDataMirror& m) {
         m.MarkForInit();
@@ -149,6 +159,7 @@ protected:
     std::string File(const std::string& name) const { return root + name; }
 
     TempFolder folder;
+    std::optional<std::string> savedConfig;
     std::string root;
     CContractTables tables;
     std::unique_ptr<CExtDataMirror> mirror;
