@@ -446,11 +446,15 @@ void CExtDataMirror::ShowProgress(std::uint64_t done, std::uint64_t total) {
         progress_ = new CInitDataFileDlg(&progress_, frame_);
         progress_->SetFraction(0);
         progressShown_ = done;
+        ++progressCounts_.opened;
+        progressCounts_.lastFraction = 0;
         return;
     }
     if (done - std::min(done, progressShown_) < kProgressStep || total == 0) return;
     progressShown_ = done;
     progress_->SetFraction(double(done) / double(total));
+    ++progressCounts_.refreshed;
+    progressCounts_.lastFraction = progress_->Fraction();
 }
 
 void CExtDataMirror::CloseProgress() {

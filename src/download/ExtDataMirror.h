@@ -55,6 +55,13 @@ public:
     // The tree's root as a file-system path ending in '/'; set by LoadPaths.
     const std::string& Root() const { return root_; }
     CInitDataFileDlg* ProgressWindow() const { return progress_; }
+    // How often the progress window opened and was refreshed, and its last fraction.
+    struct ProgressCounts {
+        int opened = 0;
+        int refreshed = 0;
+        double lastFraction = 0;
+    };
+    const ProgressCounts& Progress() const { return progressCounts_; }
 
 private:
     struct Market {
@@ -113,4 +120,5 @@ private:
     std::array<std::optional<PaneCopy>, 81> copies_;  // by pane row x 9 + column
     CInitDataFileDlg* progress_ = nullptr;
     std::uint64_t progressShown_ = 0;
+    ProgressCounts progressCounts_;
 };

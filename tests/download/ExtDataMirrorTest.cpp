@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "MirrorFixture.h"
+#include "download/InitDataFileDlg.h"
 #include "platform/Files.h"
 
 using namespace mirrortest;
@@ -466,4 +467,37 @@ TEST_F(MirrorTest, LyingRepliesAndBadCodesWriteNothingOutsideTheTree) {
     EXPECT_EQ(At32(minutes, 2 * kRowBytes + 34), 0);
     // The intraday reply's quote block stays: neither quote row named a key of the copy.
     EXPECT_EQ(ReadFile(File("dat/shnow.dat"))[2 * 94 + 20], 0x7F);
+}
+
+TEST_F(MirrorTest, ALargeNewDayShowsTheProgressWindowRefreshedEvery500001Bytes) {
+    // 200 funds on board 3: the tick file alone is some 3.6 MB.
+    ASSERT_TRUE(tables.LoadInitialData(InitialData(20261222, 200)));
+    LogIn(*mirror);
+    ASSERT_TRUE(mirror->Initialised());
+    const std::uint64_t total = (206 * kRowBytes + 204 * 18006) + (kShenzhenCount * kRowBytes + 3 * 18006);
+    EXPECT_EQ(mirror->Progress().opened, 1);
+    // Pieces of 32,000 bytes: a refresh once 500,001 bytes have passed since the last.
+    EXPECT_GE(mirror->Progress().refreshed, int(total / (500001 + 32000)));
+    EXPECT_LE(mirror->Progress().refreshed, int(total / 500001));
+    EXPECT_GT(mirror->Progress().lastFraction, 0.8);
+    EXPECT_LE(mirror->Progress().lastFraction, 1.0);
+    EXPECT_EQ(mirror->ProgressWindow(), nullptr) << "closed once the day is laid out";
+    // The same day again opens no window.
+    LogIn(*mirror);
+    EXPECT_EQ(mirror->Progress().opened, 1);
+}
+
+TEST(InitDataFileDlgTest, TheWindowShowsItsCaptionTextAndABlueBar) {
+    CInitDataFileDlg* slot = nullptr;
+    slot = new CInitDataFileDlg(&slot, nullptr);
+    ASSERT_TRUE(slot->IsWindow());
+    EXPECT_EQ(slot->GetWindowText(), "初始化数据文件");
+    EXPECT_EQ(slot->GetDlgItemText(CInitDataFileDlg::kTextId), "正在初始化数据文件，请稍候...");
+    EXPECT_FALSE(slot->ItemRect(CInitDataFileDlg::kBarId).IsEmpty());
+    slot->SetFraction(0.5);
+    EXPECT_DOUBLE_EQ(slot->Fraction(), 0.5);
+    slot->SetFraction(7);
+    EXPECT_DOUBLE_EQ(slot->Fraction(), 1.0);
+    slot->DestroyWindow();
+    EXPECT_EQ(slot, nullptr) << "the window clears its owner's slot";
 }
