@@ -325,6 +325,14 @@ TEST_F(MirrorTest, ASameDayRestartKeepsTheFilesAndANewDayOrAMissingFileLaysThemO
     EXPECT_EQ(std::filesystem::file_size(File("dat/shminute.dat")), kShanghaiCount * kRowBytes);
     EXPECT_EQ(ReadFile(File("dat/shnow.dat"))[2 * 94 + 20], 0);
 
+    // A missing now file, or a tick file of the wrong size, is laid out again too.
+    std::filesystem::remove(File("dat/sznow.dat"));
+    std::filesystem::resize_file(File("dat/shtrace.dat"), 5 * 18006 + 7);
+    LogIn(*again);
+    ASSERT_TRUE(again->Initialised());
+    EXPECT_EQ(std::filesystem::file_size(File("dat/sznow.dat")), kShenzhenCount * 94);
+    EXPECT_EQ(std::filesystem::file_size(File("dat/shtrace.dat")), 5u * 18006);
+
     // A new day with another board 3.
     ASSERT_TRUE(tables.LoadInitialData(InitialData(20261220, 2)));
     LogIn(*again);
