@@ -1,0 +1,249 @@
+#include "intraday/DrawIndexChartBase.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "draw/DrawInfoBox.h"
+#include "intraday/DrawMinuteIndexPrice.h"
+#include "intraday/DrawMinuteVolume.h"
+#include "page/BasePageView.h"
+#include "platform/Dc.h"
+#include "platform/Pen.h"
+#include "resource/SysControl.h"
+
+using namespace platform;
+using namespace intraday;
+
+namespace {
+
+// Wide enough for a label and a value of the box's font.
+constexpr int kInfoBoxWidth = 120;
+
+}  // namespace
+
+CDrawIndexChartBase::CDrawIndexChartBase(const Rect& rect, CBasePageView* page) : CDrawObj(rect) {
+    style |= kSizable;
+    titleFont_ = SysFont(3);
+    titleColor_ = SysColor(82);
+    pricePanel_ = new CDrawMinuteIndexPrice(Rect{}, priceMargins_, true);
+    volumePanel_ = new CDrawMinuteVolume(Rect{}, volumeMargins_);
+    volumePanel_->divisor = 1;
+    volumePanel_->decimals = 0;
+    infoBox_ = new CDrawInfoBox(Rect{0, 40, 0, 40});
+    infoBox_->Setup(page, CDrawInfoBox::kIndexMinute);
+}
+
+void CDrawIndexChartBase::TakeContract(const CODEINFO& contract, CBasePageView* page) {
+    contract_ = contract;
+    hasContract_ = true;
+    series_.reference = contract_.referencePrice;
+    infoBox_->SetCodeRecords(std::span<const CODEINFO>(&contract_, 1), page);
+    infoBox_->Show(false, page);
+    cursorShown_ = 0;
+    cursorIndex_ = -1;
+    high_ = low_ = contract_.referencePrice;
+}
+
+void CDrawIndexChartBase::MovePanels(CBasePageView* page) {
+    CalcPanelRects();
+    pricePanel_->MoveTo(priceRect_, page);
+    volumePanel_->MoveTo(volumeRect_, page);
+    if (lowerPanel_) lowerPanel_->MoveTo(lowerRect_, page);
+    bounds = position;
+    if (page) page->InvalidateObject(this);
+}
+
+bool CDrawIndexChartBase::MoveTo(const Rect& rect, CBasePageView* page) {
+    const Point before = position.TopLeft();
+    if (!CDrawObj::MoveTo(rect, page)) return false;
+    Rect box = infoBox_->position;
+    box.Offset(rect.left - before.x, rect.top - before.y);
+    infoBox_->MoveTo(Rect{box.left, box.top, box.left + 1, box.top + 1}, page);
+    MovePanels(page);
+    return true;
+}
+
+void CDrawIndexChartBase::GiveEmptySeries(CBasePageView* page) {
+    SERIESDATA empty;
+    empty.ref = empty.max = empty.min = series_.reference;
+    pricePanel_->SetData(&empty, page);
+    volumePanel_->SetData(&empty, page);
+}
+
+void CDrawIndexChartBase::GiveSeries(int first, CBasePageView* page) {
+    const std::int32_t* priceArrays[] = {series_.value.data(), series_.lead.data(), series_.bars.data()};
+    const std::int32_t* volumeArrays[] = {series_.volume.data(), series_.value.data()};
+    SERIESDATA d;
+    d.count = series_.count;
+    d.first = first;
+    d.ref = series_.reference;
+    d.max = high_;
+    d.min = low_;
+    d.nArrays = series_.HasLead() ? 3 : 1;
+    d.arrays = priceArrays;
+    pricePanel_->SetData(&d, page);
+    d.nArrays = 2;
+    d.arrays = volumeArrays;
+    volumePanel_->SetData(&d, page);
+}
+
+void CDrawIndexChartBase::OnData(ReplyBytes reply, CBasePageView* page) {
+    if (!hasContract_ || !page || reply.size() < sizeof(REPLYHEAD)) return;
+    if (ReplySequence(reply) != page->LastRequest()) return;
+    if ((ReplyType(reply) & 0xFF00) != 0x0500) {
+        OnDayReply(reply, page);
+        return;
+    }
+    const int before = series_.count;
+    const IndexPushEntry* last = nullptr;
+    const auto entries = ReadIndexPush(reply);
+    for (const IndexPushEntry& entry : entries) {
+        if (entry.row != key || !MergeIndexPush(series_, entry)) continue;
+        last = &entry;
+    }
+    if (!last) return;
+    high_ = last->high;
+    low_ = last->low;
+    GiveSeries(std::max(0, before - 1), page);
+    if (cursorShown_ && last->minute == cursorIndex_) UpdateInfoBox(nullptr, page);
+}
+
+void CDrawIndexChartBase::DrawCursorLine(Dc* dc) const {
+    if (!cursorShown_ || cursorIndex_ < 0) return;
+    const int x = volumePanel_->GetPointPos(cursorIndex_);
+    if (x < 0) return;
+    const CDrawMinuteBase* lowest = lowerPanel_ ? lowerPanel_ : volumePanel_;
+    Pen pen(PS_SOLID, 1, SysColor(73));
+    Pen* previous = dc->SelectObject(&pen);
+    const int rop = dc->SetROP2(R2_XORPEN);
+    dc->MoveTo(x, pricePanel_->plotRect.top + 1);
+    dc->LineTo(x, lowest->plotRect.bottom);
+    dc->SetROP2(rop);
+    dc->SelectObject(previous);
+}
+
+void CDrawIndexChartBase::DrawTimeLabels(Dc* dc) {
+    const Rect strip{position.left, position.bottom - 19, position.right, position.bottom};
+    Font* font = SysFont(21);
+    Font* previous = font ? dc->SelectObject(font) : nullptr;
+    dc->SetTextColor(SysColor(82));
+    dc->SetBkMode(TRANSPARENT);
+    // A day of many hours puts more labels than fit: one that would run
+    // into the label before it is left out.
+    int lastRight = INT32_MIN;
+    for (int k = 0; volumePanel_->GetGridPos(k) >= 0; k += 2) {
+        const int minutes = axis_.GridLabelMinutes(k);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", (minutes / 60) % 100, minutes % 60);
+        const Size s = dc->GetTextExtent(text);
+        const int left = volumePanel_->GetGridPos(k) - s.cx / 2;
+        if (left <= lastRight) continue;
+        dc->TextOut(left, strip.top, text);
+        lastRight = left + s.cx;
+    }
+    if (previous) dc->SelectObject(previous);
+    const char* title = LowerTitle();
+    if (!title || !lowerPanel_) return;
+    previous = titleFont_ ? dc->SelectObject(titleFont_) : nullptr;
+    dc->SetTextColor(titleColor_);
+    dc->TextOut(position.left + 2, lowerRect_.top, title);
+    if (previous) dc->SelectObject(previous);
+}
+
+void CDrawIndexChartBase::Draw(Dc* dc, const Rect& clip) {
+    if (!dc || position.Intersect(clip).IsEmpty()) return;
+    DrawCursorLine(dc);
+    DrawTimeLabels(dc);
+}
+
+void CDrawIndexChartBase::UpdateInfoBox(Dc* dc, CBasePageView* page) {
+    const int c = cursorIndex_;
+    if (c < 0 || c >= series_.PointCount()) return;
+    std::int32_t point[7] = {};
+    point[0] = ToMMDDhhmm(axis_.PointTime(c));
+    point[1] = series_.value[std::size_t(c)];
+    point[6] = series_.volume[std::size_t(c)];
+    infoBox_->SetValues(point, page, dc);
+    const Rect& at = infoBox_->position;
+    infoBox_->MoveTo(Rect{at.left, at.top, at.left + kInfoBoxWidth, at.top + 1}, page);
+}
+
+void CDrawIndexChartBase::SetCursor(int i, CBasePageView* page) {
+    if (i == cursorIndex_) return;
+    std::unique_ptr<Dc> own = page ? page->GetDC() : nullptr;
+    if (own) page->OnPrepareDC(*own);
+    Dc* dc = own.get();
+    if (dc && cursorShown_ && cursorIndex_ >= 0) DrawCursorLine(dc);
+    if (i < 0) {
+        cursorShown_ = 0;
+        cursorIndex_ = -1;
+        infoBox_->Show(false, page);
+        return;
+    }
+    if (!cursorShown_) {
+        cursorShown_ = 1;
+        infoBox_->Show(true, page);
+    }
+    cursorIndex_ = i;
+    SetLowerCursor(i, page, dc);
+    if (dc) DrawCursorLine(dc);
+    UpdateInfoBox(nullptr, page);
+}
+
+bool CDrawIndexChartBase::OnKeyDown(UINT vk, UINT repeat, UINT flags, CBasePageView* page) {
+    const int last = series_.count - 1;
+    switch (vk) {
+        case VK_ESCAPE:
+            if (!cursorShown_) break;
+            SetCursor(-1, page);
+            return true;
+        case VK_END:
+        case VK_HOME:
+            if (!cursorShown_) break;
+            SetCursor(vk == VK_END ? std::max(0, last) : 0, page);
+            return true;
+        case VK_LEFT:
+            if (series_.count <= 0) return true;
+            SetCursor(cursorShown_ ? std::max(0, cursorIndex_ - 1) : last, page);
+            return true;
+        case VK_RIGHT:
+            if (series_.count <= 0) return true;
+            SetCursor(cursorShown_ ? std::min(last, cursorIndex_ + 1) : 0, page);
+            return true;
+        default: break;
+    }
+    return CDrawObj::OnKeyDown(vk, repeat, flags, page);
+}
+
+CDrawMinuteBase* CDrawIndexChartBase::PanelAt(int x, int y) const {
+    const Point p{x, y};
+    if (pricePanel_->position.Contains(p)) return pricePanel_;
+    if (volumePanel_->position.Contains(p)) return volumePanel_;
+    if (lowerPanel_ && lowerPanel_->position.Contains(p)) return lowerPanel_;
+    return nullptr;
+}
+
+void CDrawIndexChartBase::MoveCursorToHit(CDrawMinuteBase* panel, int x, int y, CBasePageView* page) {
+    if (!panel) return;
+    const int n = panel->HitTest(x, y, page, 1);
+    if (n >= 1 && n <= series_.count && n != cursorIndex_ + 1) SetCursor(n - 1, page);
+}
+
+int CDrawIndexChartBase::HitTest(int x, int y, CBasePageView* page, int selected) {
+    // Unselected, the chart is picked like any object, so a press reaches it.
+    if (selected == 0) return CDrawObj::HitTest(x, y, page, 0);
+    dragPanel_ = PanelAt(x, y);
+    if (!dragPanel_) return 0;
+    const int n = dragPanel_->HitTest(x, y, page, 1);
+    MoveCursorToHit(dragPanel_, x, y, page);
+    return n;
+}
+
+bool CDrawIndexChartBase::MoveHandleTo(int, int x, int y, CBasePageView* page) {
+    if (dragPanel_) MoveCursorToHit(dragPanel_, std::clamp(x, dragPanel_->plotRect.left, dragPanel_->plotRect.right - 1),
+                                    std::clamp(y, dragPanel_->plotRect.top, dragPanel_->plotRect.bottom - 1), page);
+    return true;
+}
+
+Cursor CDrawIndexChartBase::GetHandleCursor(int) { return Cursor::Program; }
