@@ -1,0 +1,79 @@
+#include "intraday/IndexPageParts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "frame/MainFrame.h"
+#include "session/ByteWriter.h"
+#include "session/ContractTables.h"
+#include "session/RequestSequence.h"
+
+using namespace platform;
+
+namespace intraday {
+
+namespace {
+
+constexpr std::uint16_t kKeyedMinutes = 0x0D00;
+
+}  // namespace
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
+
+void SendKeyedMinuteRequest(CBasePageView& page, std::span<const CODEINFO> contracts) {
+    CMainFrame* frame = Frame();
+    if (!frame || contracts.empty()) return;
+    const std::uint16_t sequence = NextRequestSequence();
+    page.SetLastRequest(sequence);
+    REQUESTHEAD head;
+    head.type = kKeyedMinutes;
+    head.sequence = sequence;
+    head.count = std::uint16_t(contracts.size());
+    ByteWriter out(sizeof(REQUESTHEAD) + contracts.size() * sizeof(CONTRACTKEY));
+    out.Record(head);
+    for (const CODEINFO& c : contracts) out.U8(c.market).Bytes(c.code, sizeof c.code);
+    std::vector<std::uint8_t> request = out.Take();
+    frame->SendRequest(request, &page);
+}
+
+void SendContractRequest(CBasePageView& page, std::uint16_t type, const PAGEPARAM& key) {
+    CMainFrame* frame = Frame();
+    if (!frame) return;
+    const std::uint16_t sequence = NextRequestSequence();
+    page.SetLastRequest(sequence);
+    REQUESTHEAD head;
+    head.type = type;
+    head.sequence = sequence;
+    head.count = 1;
+    ByteWriter out(sizeof(REQUESTHEAD) + sizeof(CONTRACTKEY));
+    out.Record(head).U8(key.market).Bytes(key.code, sizeof key.code);
+    std::vector<std::uint8_t> request = out.Take();
+    frame->SendRequest(request, &page);
+}
+
+std::span<const CODEINFO> BoardRecords(const CContractTables& tables, std::uint8_t market) {
+    const std::vector<CODEINFO>& all = tables.Contracts();
+    const auto first = std::find_if(all.begin(), all.end(), [market](const CODEINFO& c) { return c.market == market; });
+    if (first == all.end()) return {};
+    const std::size_t start = std::size_t(first - all.begin());
+    const std::size_t counted = std::size_t(std::max(0, tables.GetBoardCodeCount(market)));
+    // The board's records are one run of its market byte: a count beyond
+    // it would take another board's.
+    std::size_t n = 0;
+    while (n < counted && start + n < all.size() && all[start + n].market == market) ++n;
+    return std::span<const CODEINFO>(all).subspan(start, n);
+}
+
+void InvalidateLogical(CBasePageView& page, Rect rect) {
+    if (!page.IsWindow()) return;
+    page.LPtoDPRect(rect);
+    page.InvalidateRect(&rect, false);
+}
+
+std::string_view NameOf(const CODEINFO& c) {
+    const std::string_view name(c.name, sizeof c.name);
+    return name.substr(0, name.find('\0'));
+}
+
+}  // namespace intraday

@@ -1,0 +1,37 @@
+#pragma once
+// What the index and multi-chart pages share: the main frame, the one
+// multi-key minute request, the contracts of a market board and the
+// invalidation of a headline strip.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "page/BasePageView.h"
+#include "session/WireRecords.h"
+
+class CContractTables;
+class CMainFrame;
+
+namespace intraday {
+
+CMainFrame* Frame();
+
+// 0x0D00: the head with count n and the n contract keys; its number becomes
+// the page's last request.
+void SendKeyedMinuteRequest(CBasePageView& page, std::span<const CODEINFO> contracts);
+// The standard one-key request of `type`; its number becomes the page's last request.
+void SendContractRequest(CBasePageView& page, std::uint16_t type, const PAGEPARAM& key);
+
+// The contracts of the market byte's board in the contract table: from the
+// first record of that market byte, as many as the board counts and the
+// table holds of that byte. Empty when the byte names no record.
+std::span<const CODEINFO> BoardRecords(const CContractTables& tables, std::uint8_t market);
+
+// Repaints a rectangle of page coordinates.
+void InvalidateLogical(CBasePageView& page, platform::Rect rect);
+
+// The 8-byte name of a contract, up to its first zero byte.
+std::string_view NameOf(const CODEINFO& c);
+
+}  // namespace intraday
