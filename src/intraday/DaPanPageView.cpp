@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "draw/DrawIndexTable.h"
 #include "draw/DrawInfoBox.h"
 #include "draw/DrawTitle.h"
 #include "frame/MainFrame.h"
@@ -21,7 +22,6 @@ IMPLEMENT_DYNCREATE(CDaPanPageView, CBasePageView)
 namespace {
 
 constexpr std::uint16_t kIndexDay = 0x0600;
-constexpr int kRightColumn = 200;
 
 Rect Span(const Rect& a, const Rect& b) {
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -42,16 +42,16 @@ void CDaPanPageView::OnInitialUpdate() {
     Font* font = SysFont(7);
     title_ = new CDrawTitle(Rect{}, std::string(NameOf(*index)), font, SysColor(2),
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    for (CDrawObj* object : std::initializer_list<CDrawObj*>{chart_->PricePanel(), chart_->VolumePanel(), chart_, title_})
+    indexTable_ = new CDrawIndexTable(Rect{0, 0, 200, 300});
+    indexTable_->Setup(this);
+    indexTable_->SetCodeRecords(IndexTableRecords(*frame, index->market), this);
+    indexTable_->FitToContent(Rect{0, 0, 1000, 1000});
+    for (CDrawObj* object : std::initializer_list<CDrawObj*>{chart_->PricePanel(), chart_->VolumePanel(), chart_, title_,
+                                                           indexTable_, chart_->InfoBox()})
         AddObject(object);
-    AddObject(chart_->InfoBox());
-    if (std::unique_ptr<Dc> dc = GetDC()) {
-        Font* previous = font ? dc->SelectObject(font) : nullptr;
-        const TextMetrics m = dc->GetTextMetrics();
-        titleHeight_ = m.height + m.externalLeading + 2;
-        if (previous) dc->SelectObject(previous);
-    }
-    const LAYOUTSPEC columns[2] = {{LAYOUTSPEC::kStretch, 0, 0}, {0, kRightColumn, kRightColumn}};
+    titleHeight_ = intraday::TitleHeight(*this, font);
+    const int width = indexTable_->position.Width();
+    const LAYOUTSPEC columns[2] = {{LAYOUTSPEC::kStretch, 0, 0}, {0, width, width}};
     const LAYOUTSPEC rows[2] = {{LAYOUTSPEC::kPercent | 60, 0, 0}, {LAYOUTSPEC::kStretch, 0, 0}};
     const LAYOUTCELL cells[3] = {{3, 1, 0, 0, 1, 1}, {3, 1, 1, 0, 1, 2}, {3, 1, 0, 1, 1, 1}};
     SetLayout(2, 2, columns, rows, cells);
@@ -69,5 +69,6 @@ bool CDaPanPageView::LayoutPage() {
     chart_->SetPanelRatios(float(GetCellRect(0, 1).Height()) / float(std::max(1, chartRect.Height())), this);
     const Rect right = GetCellRect(1, 0);
     title_->MoveTo(Rect{right.left, right.top, right.right, right.top + titleHeight_}, this);
+    indexTable_->MoveTo(Rect{right.left, right.top + titleHeight_, right.right, std::max(right.top + titleHeight_, right.bottom)}, this);
     return true;
 }

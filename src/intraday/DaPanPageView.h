@@ -5,6 +5,7 @@
 
 #include "page/BasePageView.h"
 
+class CDrawIndexTable;
 class CDrawMinuteMarketChart;
 class CDrawTitle;
 
@@ -17,10 +18,12 @@ public:
 
     CDrawMinuteMarketChart* Chart() const { return chart_; }
     CDrawTitle* Title() const { return title_; }
+    CDrawIndexTable* IndexTable() const { return indexTable_; }
     int TitleHeight() const { return titleHeight_; }
 
 private:
     CDrawMinuteMarketChart* chart_ = nullptr;
     CDrawTitle* title_ = nullptr;
+    CDrawIndexTable* indexTable_ = nullptr;
     int titleHeight_ = 0;
 };

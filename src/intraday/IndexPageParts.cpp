@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "frame/MainFrame.h"
+#include "platform/Dc.h"
+#include "platform/DcScopes.h"
 #include "session/ByteWriter.h"
 #include "session/ContractTables.h"
 #include "session/RequestSequence.h"
@@ -63,6 +65,30 @@ std::span<const CODEINFO> BoardRecords(const CContractTables& tables, std::uint8
     std::size_t n = 0;
     while (n < counted && start + n < all.size() && all[start + n].market == market) ++n;
     return std::span<const CODEINFO>(all).subspan(start, n);
+}
+
+std::vector<CODEINFO> IndexTableRecords(const CMainFrame& frame, std::uint8_t market) {
+    const bool group10 = (market & 0xF0) == 0x10;
+    std::vector<CODEINFO> records;
+    for (const CODEINFO* c : {frame.GetMarketIndexRecord(market), frame.FindIndexRecord(group10 ? 19 : 28),
+                              frame.FindIndexRecord(group10 ? 20 : 29)})
+        if (c) records.push_back(*c);
+    return records;
+}
+
+int TitleHeight(CBasePageView& page, Font* font) {
+    std::unique_ptr<Dc> dc = page.GetDC();
+    if (!dc) return 0;
+    FontScope scope(*dc, font);
+    const TextMetrics m = dc->GetTextMetrics();
+    return m.height + m.externalLeading + 2;
+}
+
+int TextWidth(CBasePageView& page, Font* font, const std::string& text) {
+    std::unique_ptr<Dc> dc = page.GetDC();
+    if (!dc) return 0;
+    FontScope scope(*dc, font);
+    return dc->GetTextExtent(text).cx;
 }
 
 void InvalidateLogical(CBasePageView& page, Rect rect) {

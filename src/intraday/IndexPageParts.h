@@ -5,13 +5,19 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "page/BasePageView.h"
 #include "session/WireRecords.h"
 
 class CContractTables;
 class CMainFrame;
+
+namespace platform {
+class Font;
+}
 
 namespace intraday {
 
@@ -27,6 +33,16 @@ void SendContractRequest(CBasePageView& page, std::uint16_t type, const PAGEPARA
 // first record of that market byte, as many as the board counts and the
 // table holds of that byte. Empty when the byte names no record.
 std::span<const CODEINFO> BoardRecords(const CContractTables& tables, std::uint8_t market);
+
+// The index table's three records: the market's own index and the two
+// indexes of its group (kinds 19 and 20 for group 0x10, 28 and 29 else),
+// only those the tables hold (none before the market data).
+std::vector<CODEINFO> IndexTableRecords(const CMainFrame& frame, std::uint8_t market);
+
+// The height of one line of a font: text height, external leading and 2.
+int TitleHeight(CBasePageView& page, platform::Font* font);
+// The width of a text in a font.
+int TextWidth(CBasePageView& page, platform::Font* font, const std::string& text);
 
 // Repaints a rectangle of page coordinates.
 void InvalidateLogical(CBasePageView& page, platform::Rect rect);

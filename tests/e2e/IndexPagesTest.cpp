@@ -5,12 +5,21 @@
 #include "SessionFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "analysis/BarPayload.h"
 #include "draw/DrawTitle.h"
 #include "frame/KeyboardEntry.h"
+#include "draw/DrawHighLowTable.h"
+#include "draw/DrawIndexTable.h"
+#include "draw/DrawLeadTable.h"
 #include "intraday/BigMainIndexPageView.h"
+#include "intraday/DaPanADMPageView.h"
+#include "intraday/DrawMinuteIndexChart.h"
+#include "intraday/IndexPageParts.h"
+#include "intraday/LeadPageView.h"
+#include "platform/Codec.h"
 #include "intraday/BigMulIndexPageView.h"
 #include "intraday/DaPanPageView.h"
 #include "intraday/DrawMinuteIndexPrice.h"
@@ -478,4 +487,94 @@ TEST_F(IndexPagesTest, FourContractListsOfBoardBlockAndCommodities) {
     EXPECT_TRUE(page->List().empty());
     EXPECT_EQ(page->VisibleCount(), 0);
     EXPECT_EQ(page->PricePanel(0)->shown, 0) << "an empty list hides every pane";
+}
+
+TEST_F(IndexPagesTest, IndicatorKindsAskForTheirTypeAndReadTheirRecordSize) {
+    Start();
+    struct Case {
+        platform::UINT command;
+        std::int32_t kind;
+        std::uint16_t type;
+    };
+    std::size_t n = 0;
+    for (const Case c : {Case{ID_INDEX_PAGE_21, 21, 0x0602}, Case{ID_INDEX_PAGE_22, 22, 0x0601},
+                         Case{ID_INDEX_PAGE_23, 23, 0x0603}, Case{ID_INDEX_PAGE_30, 30, 0x0602},
+                         Case{ID_INDEX_PAGE_31, 31, 0x0601}, Case{ID_INDEX_PAGE_32, 32, 0x0603}}) {
+        auto* page = Command<CDaPanADMPageView>(c.command);
+        ASSERT_TRUE(page && page->Chart()) << c.kind;
+        const CODEINFO* index = frame->FindIndexRecord(c.kind);
+        ASSERT_TRUE(index);
+        ASSERT_TRUE(WaitForRequests(++n)) << c.kind;
+        EXPECT_EQ(Recorded().back(), ExpectedRequest(c.type, page->LastRequest(), page->PageId(), {*index})) << c.kind;
+        EXPECT_EQ(page->IndexTable()->rowContracts.size(), 3u) << c.kind;
+        // A day of 2 records of the kind's size: the chart reads them whole.
+        const std::size_t size = intraday::IndexRecordSize(page->Chart()->Lower());
+        Payload day(118 + 2 * size);
+        day.I16(0, std::int16_t(c.type)), day.I16(2, std::int16_t(page->LastRequest())), day.I16(116, 2);
+        for (std::size_t i = 0; i < 2; ++i) day.I32(118 + i * size, index->referencePrice + 1000), day.I32(122 + i * size, 10 * std::int32_t(i + 1));
+        Deliver(page, day);
+        EXPECT_EQ(page->Chart()->Series().count, 2) << c.kind;
+        EXPECT_EQ(page->Chart()->Series().volume[1], 10) << c.kind;
+    }
+}
+
+TEST_F(IndexPagesTest, IndicatorPageRowsSetThePanelRatios) {
+    Start();
+    auto* page = Command<CDaPanADMPageView>(ID_INDEX_PAGE_22);
+    ASSERT_TRUE(page && page->Chart());
+    CDrawMinuteIndexChart& chart = *page->Chart();
+    const float height = float(chart.position.Height());
+    ASSERT_GT(height, 100);
+    EXPECT_FLOAT_EQ(chart.VolumeRatio(), float(page->GetCellRect(0, 1).Height()) / height);
+    EXPECT_FLOAT_EQ(chart.LowerRatio(), float(page->GetCellRect(0, 2).Height()) / height);
+    const Rect lowerBefore = chart.LowerRect();
+    page->Grid().Row(2).flags = 0;
+    page->Grid().Row(2).size = int(height * 0.4f);
+    page->RecalcLayout();
+    EXPECT_FLOAT_EQ(chart.LowerRatio(), float(page->GetCellRect(0, 2).Height()) / float(chart.position.Height()));
+    EXPECT_GT(chart.LowerRect().Height(), lowerBefore.Height()) << "a taller row, a taller indicator panel";
+    EXPECT_EQ(chart.LowerPanel()->position, chart.LowerRect());
+    // The title over the index table.
+    EXPECT_EQ(page->Title()->position.bottom, page->IndexTable()->position.top);
+}
+
+TEST_F(IndexPagesTest, IndexTableTakesOnlyTheRecordsTheTablesHold) {
+    EXPECT_TRUE(intraday::IndexTableRecords(*frame, 0x10).empty()) << "before the market data, none";
+    Start();
+    const auto records = intraday::IndexTableRecords(*frame, 0x20);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(std::memcmp(records[1].code, frame->FindIndexRecord(28)->code, 6), 0);
+    EXPECT_EQ(std::memcmp(records[2].code, frame->FindIndexRecord(29)->code, 6), 0);
+}
+
+TEST_F(IndexPagesTest, LeadPagesAskFor0x0700AndShowLeadHighLowAndBars) {
+    Start();
+    std::size_t n = 0;
+    for (const auto& [command, kind] : {std::pair{ID_INDEX_PAGE_18, 18}, std::pair{ID_INDEX_PAGE_27, 27}}) {
+        auto* page = Command<CLeadPageView>(command);
+        ASSERT_TRUE(page && page->Chart()) << kind;
+        const CODEINFO* index = frame->FindIndexRecord(kind);
+        ASSERT_TRUE(WaitForRequests(++n));
+        EXPECT_EQ(Recorded().back(), ExpectedRequest(0x0700, page->LastRequest(), page->PageId(), {*index}));
+        EXPECT_EQ(page->Title()->caption, platform::CutGbk(std::string_view(index->name, 8), 4));
+        const std::int32_t ref = index->referencePrice;
+        Payload lead(110 + 2 * 14);
+        lead.I16(0, 0x0700), lead.I16(2, std::int16_t(page->LastRequest()));
+        lead.I32(38, ref + 5000), lead.I32(42, ref - 3000), lead.I32(46, ref + 2000), lead.I16(108, 2);
+        lead.I32(110, ref + 1000), lead.I32(114, 100), lead.I16(118, 125), lead.I16(120, 130), lead.I16(122, 70);
+        lead.I32(124, ref + 2000), lead.I32(128, 300), lead.I16(132, 0), lead.I16(134, 10), lead.I16(136, 40);
+        Deliver(page, lead);
+        const auto& series = page->Chart()->Series();
+        ASSERT_EQ(series.count, 2);
+        EXPECT_EQ(series.lead[0], std::int32_t(std::trunc(1.0125 * ref)));
+        EXPECT_EQ(series.lead[1], series.lead[0]);
+        EXPECT_EQ(series.bars[0], 60);
+        EXPECT_EQ(series.bars[1], -30);
+        EXPECT_NE(page->Chart()->PricePanel()->lead, nullptr);
+        std::string high;
+        page->HighLowTable()->GetCellText(0, 0, high);
+        EXPECT_FALSE(high.empty());
+        EXPECT_LE(page->Title()->position.right, page->LeadTable()->position.left);
+        EXPECT_LE(page->LeadTable()->position.bottom, page->Chart()->position.top);
+    }
 }
