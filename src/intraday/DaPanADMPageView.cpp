@@ -35,7 +35,7 @@ void CDaPanADMPageView::OnInitialUpdate() {
     indexTable_ = new CDrawIndexTable(Rect{0, 0, 200, 300});
     indexTable_->Setup(this);
     indexTable_->SetCodeRecords(IndexTableRecords(*frame, index->market), this);
-    indexTable_->FitToContent(Rect{0, 0, 1000, 1000});
+    indexTable_->FitToContent(Rect{0, 0, 1, 1});
     for (CDrawObj* object : std::initializer_list<CDrawObj*>{chart_->PricePanel(), chart_->VolumePanel(),
                                                            chart_->LowerPanel(), chart_, title_, indexTable_,
                                                            chart_->InfoBox()})

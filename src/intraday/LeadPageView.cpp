@@ -46,11 +46,11 @@ void CLeadPageView::OnInitialUpdate() {
     leadTable_ = new CDrawLeadTable(Rect{0, 0, 300, 30});
     leadTable_->Setup(this);
     leadTable_->SetCodeRecords(one, this);
-    leadTable_->FitToContent(Rect{0, 0, 1000, 1000});
+    leadTable_->FitToContent(Rect{0, 0, 1, 1});
     highLowTable_ = new CDrawHighLowTable(Rect{0, 0, 300, 30});
     highLowTable_->Setup(this);
     highLowTable_->SetCodeRecords(one, this);
-    highLowTable_->FitToContent(Rect{0, 0, 1000, 1000});
+    highLowTable_->FitToContent(Rect{0, 0, 1, 1});
     for (CDrawObj* object : std::initializer_list<CDrawObj*>{chart_->PricePanel(), chart_->VolumePanel(), chart_, title_,
                                                            leadTable_, highLowTable_, chart_->InfoBox()})
         AddObject(object);
