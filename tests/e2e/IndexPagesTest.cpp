@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "analysis/BarPayload.h"
 #include "draw/DrawTitle.h"
@@ -403,6 +404,12 @@ TEST_F(IndexPagesTest, FourContractPageRepliesPushesCaptionsAndLies) {
     const std::int64_t shown = std::int64_t(ref + 500) * 100 / divisor;
     EXPECT_TRUE(Drew(dc, std::to_string(shown / 100))) << shown;
     EXPECT_TRUE(Drew(dc, "40")) << "the day's volume over a lot of 1";
+    // A price whose hundredfold leaves 32 bits still shows right.
+    Deliver(page, Keyed(sequence, 2, 1, {{50000000, 5}}));
+    platform::RecordingDc big;
+    page->DrawContents(&big);
+    const std::int64_t large = std::int64_t(50000000) * 100 / page->PaneAt(2).divisor;
+    EXPECT_TRUE(Drew(big, std::to_string(large / 100))) << large;
 
     // Six contracts: four panes, then two with the other two hidden.
     EXPECT_EQ(page->VisibleCount(), 4);
@@ -577,4 +584,22 @@ TEST_F(IndexPagesTest, LeadPagesAskFor0x0700AndShowLeadHighLowAndBars) {
         EXPECT_LE(page->Title()->position.right, page->LeadTable()->position.left);
         EXPECT_LE(page->LeadTable()->position.bottom, page->Chart()->position.top);
     }
+}
+
+TEST_F(IndexPagesTest, ASixIndexPageOfAMarketWithoutRecordsAsksForNothing) {
+    Start();
+    std::map<std::uint8_t, int> counts;
+    for (const CODEINFO& c : frame->Tables().Contracts()) ++counts[c.market];
+    std::uint8_t unused = 0x0E;
+    while (counts.count(unused)) ++unused;
+    PAGEPARAM p;
+    p.kind = 24;
+    p.market = unused;
+    std::memset(p.code, ' ', 6);
+    ASSERT_TRUE(frame->ShowPage(&p));
+    auto* page = dynamic_cast<CBigMulIndexPageView*>(frame->GetActiveView());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->HasRecords()) << "no record of that market byte: no blank-key record either";
+    PumpUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(Recorded().empty());
 }
