@@ -23,6 +23,7 @@
 #include "platform/Codec.h"
 #include "intraday/BigMulIndexPageView.h"
 #include "intraday/DaPanPageView.h"
+#include "intraday/DrawMinuteBuySell.h"
 #include "intraday/DrawMinuteIndexPrice.h"
 #include "intraday/DrawMinuteMarketChart.h"
 #include "intraday/DrawMinutePrice.h"
@@ -602,4 +603,29 @@ TEST_F(IndexPagesTest, ASixIndexPageOfAMarketWithoutRecordsAsksForNothing) {
     EXPECT_FALSE(page->HasRecords()) << "no record of that market byte: no blank-key record either";
     PumpUntil([] { return false; }, 0.3);
     EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(IndexPagesTest, DraggingTheIndicatorRowSeparatorResizesTheIndicatorPanel) {
+    Start();
+    auto* page = Command<CDaPanADMPageView>(ID_INDEX_PAGE_23);
+    ASSERT_TRUE(page && page->Chart() && page->IsActive());
+    const float before = page->Chart()->LowerRatio();
+    const int lowerBefore = page->Chart()->LowerRect().Height();
+    // The boundary above the indicator row, dragged 40 pixels up by the mouse.
+    const Rect boundary = page->RowSeparatorRect(2);
+    ASSERT_FALSE(boundary.IsEmpty());
+    platform::Point at{(boundary.left + boundary.right) / 2 - 100, (boundary.top + boundary.bottom) / 2};
+    page->LPtoDPPoint(at);
+    const auto mouse = [&](QEvent::Type type, int dy, Qt::MouseButtons buttons) {
+        const QPointF p(at.x, at.y + dy);
+        QMouseEvent e(type, p, page->Widget()->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(page->Widget(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    mouse(QEvent::MouseMove, -20, Qt::LeftButton);
+    mouse(QEvent::MouseMove, -40, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, -40, Qt::NoButton);
+    EXPECT_GT(page->Chart()->LowerRatio(), before);
+    EXPECT_GT(page->Chart()->LowerRect().Height(), lowerBefore + 30);
+    EXPECT_EQ(page->Chart()->BuySellPanel()->position, page->Chart()->LowerRect());
 }
