@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -83,11 +84,14 @@ protected:
         page->SendMessage(CBasePageView::MwMessage(), platform::WPARAM(p.bytes.size()),
                           platform::LPARAM(p.bytes.data()));
     }
+    // A key press may open another page in the pane: the release then goes nowhere.
     static void Key(CBasePageView* page, int key) {
+        QPointer<QWidget> widget(page->Widget());
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(page->Widget(), &press);
+        QApplication::sendEvent(widget, &press);
+        if (!widget) return;
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(page->Widget(), &release);
+        QApplication::sendEvent(widget, &release);
     }
     static void DoubleClick(CBasePageView* page, platform::Point logical) {
         page->LPtoDPPoint(logical);
@@ -628,4 +632,35 @@ TEST_F(IndexPagesTest, DraggingTheIndicatorRowSeparatorResizesTheIndicatorPanel)
     EXPECT_GT(page->Chart()->LowerRatio(), before);
     EXPECT_GT(page->Chart()->LowerRect().Height(), lowerBefore + 30);
     EXPECT_EQ(page->Chart()->BuySellPanel()->position, page->Chart()->LowerRect());
+}
+
+TEST_F(IndexPagesTest, EndStepsThroughEveryIndexPageKindAndF7AndF3SwitchExchangeAndLead) {
+    Start();
+    ASSERT_TRUE(Command<CDaPanPageView>(ID_INDEX_PAGE_16));
+    const auto active = [&] { return dynamic_cast<CBasePageView*>(frame->GetActiveView()); };
+    const auto kindOf = [&]() -> std::int32_t {
+        const std::int32_t kind = active()->PageParam().kind;
+        return kind;
+    };
+    const auto className = [&](std::int32_t kind) -> std::string {
+        if (kind == 18 || kind == 27) return "CLeadPageView";
+        if ((kind >= 21 && kind <= 23) || (kind >= 30 && kind <= 32)) return "CDaPanADMPageView";
+        if (kind == 24 || kind == 33) return "CBigMulIndexPageView";
+        if (kind == 34) return "CBigMainIndexPageView";
+        return "CDaPanPageView";
+    };
+    for (std::int32_t kind = 17; kind <= 35; ++kind) {
+        Key(active(), Qt::Key_End);
+        const std::int32_t expected = kind > 34 ? 16 : kind;
+        ASSERT_TRUE(active());
+        EXPECT_EQ(kindOf(), expected);
+        EXPECT_EQ(active()->GetRuntimeClass()->className, className(expected)) << expected;
+    }
+    Key(active(), Qt::Key_F7);
+    EXPECT_EQ(kindOf(), 25) << "the same page of the other exchange";
+    Key(active(), Qt::Key_F3);
+    EXPECT_EQ(kindOf(), 18);
+    EXPECT_NE(dynamic_cast<CLeadPageView*>(active()), nullptr);
+    Key(active(), Qt::Key_F4);
+    EXPECT_EQ(kindOf(), 27);
 }
