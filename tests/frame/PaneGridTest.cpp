@@ -112,6 +112,12 @@ TEST_F(PaneGridTest, KindWithoutPageChangesNothing) {
     PAGEPARAM none = Param(1);
     EXPECT_FALSE(frame->ShowPage(&none));
     EXPECT_EQ(Active(), before);
+    // Every page kind the frame knows has its page linked in: none falls
+    // back to the blank page.
+    for (std::int32_t kind : {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38,
+                              80, 96, 97, 98, 99, 114, 118, 130, 144, 256, 288, 32864, 32866, 32867, 32882, 32883,
+                              32884})
+        EXPECT_NE(frame->GetPageClass(Param(kind))->className, std::string("CBlankView")) << kind;
     // The ranking kind picks its page by the parameter: 330 is the nine rankings.
     EXPECT_EQ(frame->GetPageClass(Param(272, 330))->className, std::string("CSpecialReportPageView11"));
     EXPECT_EQ(frame->GetPageClass(Param(272, 0x140))->className, std::string("CSpecialReportPageView"));
