@@ -1,6 +1,8 @@
 #include "Replies.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "RankingReplies.h"
 #include "session/ByteWriter.h"
@@ -21,7 +23,36 @@ std::string_view CutGbk(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, n);
 }
 
+std::int32_t Saturated(std::int64_t v) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void PutTotals(Payload& payload, std::size_t at, std::size_t index, const PriceModel& prices) {
+    std::int32_t totals[3] = {};
+    if (index < prices.Size()) {
+        const auto& q = prices.At(index);
+        totals[0] = q.last != 0 ? q.last : q.prevClose;
+        totals[1] = Saturated(q.volume);
+        totals[2] = Saturated(q.amount);
+    }
+    std::memcpy(payload.data() + at, totals, sizeof totals);
+}
+
 }  // namespace
+
+bool HasReplyHead(const Payload& payload) {
+    if (payload.size() < sizeof(REPLYHEAD)) return false;
+    const auto type = static_cast<std::uint16_t>(payload[0] | (payload[1] << 8));
+    // Types below 0x100 and above 0x9000 are read as status notices.
+    return type >= 0x100 && type <= 0x9000 && type != kServerNotice;
+}
+
+void PutHeadTotals(Payload& payload, const Universe& universe, const PriceModel& prices) {
+    if (payload.size() < sizeof(REPLYHEAD)) return;
+    PutTotals(payload, kShenzhenTotalsOffset, universe.GroupFirst(Universe::kShenzhen), prices);
+    PutTotals(payload, kShanghaiTotalsOffset, universe.GroupFirst(Universe::kShanghai), prices);
+}
 
 REPLYHEAD EchoHead(std::uint16_t type, const REQUESTHEAD& request) {
     REPLYHEAD head;

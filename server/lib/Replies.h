@@ -48,6 +48,17 @@ Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, 
 // A server notice text (cut to kNoticeTextMax bytes).
 Payload ServerNoticeReply(const REQUESTHEAD& request, std::string_view text);
 
+// Whether a payload opens with a reply head the terminal routes by: not the
+// login answer, a status notice or a server notice text.
+bool HasReplyHead(const Payload& payload);
+// Head bytes 4-15 and 16-27 of a data reply or push: the main index of group
+// 0x20 (Shenzhen) and of group 0x10 (Shanghai), each as value, volume and
+// amount. The index tables and the data mirror read the market's totals
+// there whatever the reply is about.
+void PutHeadTotals(Payload& payload, const Universe& universe, const PriceModel& prices);
+inline constexpr std::size_t kShenzhenTotalsOffset = 4;
+inline constexpr std::size_t kShanghaiTotalsOffset = 16;
+
 MARKETINFO MarketInfo(const Universe& universe, std::uint8_t group, std::int32_t tradeDate, std::size_t numberFrom);
 
 }  // namespace qs

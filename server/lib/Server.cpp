@@ -132,7 +132,8 @@ void Server::RunPushers() {
     }
 }
 
-void Server::Reply(Connection& connection, const std::vector<std::uint8_t>& payload) {
+void Server::Reply(Connection& connection, std::vector<std::uint8_t> payload) {
+    if (HasReplyHead(payload)) PutHeadTotals(payload, m_universe, m_prices);
     connection.SendMessage(payload, m_clock.NowMs());
 }
 

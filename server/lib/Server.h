@@ -55,8 +55,9 @@ public:
     // The handler registered for a type, none when there is none (tests wrap it).
     Handler HandlerFor(std::uint16_t type) const;
     void AddPusher(Pusher pusher);
-    // Sends a reply payload to one client.
-    void Reply(Connection& connection, const std::vector<std::uint8_t>& payload);
+    // Sends a reply payload to one client; a data reply or push gets the
+    // market's index totals in its head on the way.
+    void Reply(Connection& connection, std::vector<std::uint8_t> payload);
     // A server notice (0x0C00) to every logged-in client.
     void BroadcastNotice(std::string_view text, const REQUESTHEAD* sender = nullptr, Connection* from = nullptr);
 

@@ -2,6 +2,7 @@
 // requests on the wire and the titles pushed as the clock publishes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -108,7 +109,11 @@ TEST_F(ServerFixture, NewsRequestsAreAnsweredAndNewTitlesPushed) {
     expected[0] = 0x04;
     expected[1] = 0x0A;
     expected[2] = 0x08;
-    EXPECT_EQ(*none, expected);
+    // Head bytes 4-27 carry the markets' index totals, as in every data reply.
+    std::vector<std::uint8_t> got = *none;
+    ASSERT_EQ(got.size(), expected.size());
+    std::fill(got.begin() + 4, got.begin() + 28, 0);
+    EXPECT_EQ(got, expected);
 
     // Supplement of yesterday's hours 00 to 23: 26121700 = 0x018E95E4, 26121723 = 0x018E95FB.
     ASSERT_TRUE(client->SendRequest({0x02, 0x0A, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0xE4, 0x95, 0x8E, 0x01, 0, 0,
