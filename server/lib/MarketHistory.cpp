@@ -1,6 +1,7 @@
 #include "MarketHistory.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qs {
 
@@ -31,7 +32,8 @@ MarketHistory::Minute Quiet(MarketHistory::Minute m) {
 
 }  // namespace
 
-MarketHistory::MarketHistory(const Universe& universe) : m_universe(universe), m_deals(universe.Contracts().size()) {}
+MarketHistory::MarketHistory(const Universe& universe)
+    : m_universe(universe), m_deals(universe.Contracts().size()), m_breadth(universe) {}
 
 int MarketHistory::AxisMinute(const Sessions& s, std::time_t when) {
     const int t = MinuteOfDay(when);
@@ -57,6 +59,7 @@ void MarketHistory::OnTrade(std::size_t index, const PriceModel::Quote& q, std::
     deal.minute = static_cast<std::int16_t>(AxisMinute(m_universe.Contracts()[index].market, q.time));
     deal.side = side;
     m_deals[index].push_back(deal);
+    m_breadth.OnTrade(index, q.time, q.last, q.volume, q.amount, deal.bidVolumes, deal.askVolumes);
 }
 
 const std::vector<MarketHistory::Deal>& MarketHistory::Deals(std::size_t contract) const {
@@ -68,7 +71,14 @@ std::vector<MarketHistory::Minute> MarketHistory::Minutes(std::size_t contract, 
     std::vector<Minute> out(static_cast<std::size_t>(n));
     Minute last;
     int next = 0;  // the first minute not written yet
+    // The amount as the model adds it up, trade by trade, from the volumes and prices.
+    std::int64_t scale = 1;
+    for (int d = 0; d < m_universe.Contracts()[contract].decimals; ++d) scale *= 10;
+    std::int64_t amount = 0;
+    std::int32_t volume = 0;
     for (const Deal& deal : m_deals[contract]) {
+        amount += std::int64_t(deal.volume - volume) * std::abs(deal.price) / scale;
+        volume = deal.volume;
         const int m = std::max<int>(0, deal.minute);
         if (m >= n) break;
         // Quiet minutes before this one keep the close of the last, flat.
@@ -82,6 +92,7 @@ std::vector<MarketHistory::Minute> MarketHistory::Minutes(std::size_t contract, 
         minute.volume = deal.volume;
         minute.bidVolumes = deal.bidVolumes;
         minute.askVolumes = deal.askVolumes;
+        minute.amount = static_cast<std::int32_t>(std::min<std::int64_t>(amount, INT32_MAX));
         minute.high = std::max(minute.high, deal.price);
         minute.low = std::min(minute.low, deal.price);
         last = minute;

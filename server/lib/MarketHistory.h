@@ -16,6 +16,7 @@
 #include <ctime>
 #include <vector>
 
+#include "MarketBreadth.h"
 #include "PriceModel.h"
 #include "Universe.h"
 
@@ -39,6 +40,7 @@ public:
         std::int32_t bidVolumes = 0;  // bid volumes 1 + 2 + 3 at its close
         std::int32_t askVolumes = 0;  // ask volumes 1 + 2 + 3
         std::int32_t open = 0, high = 0, low = 0;  // of its own deals; a quiet minute: its price
+        std::int32_t amount = 0;  // cumulative amount at its close
     };
 
     explicit MarketHistory(const Universe& universe);
@@ -62,10 +64,13 @@ public:
     std::vector<Minute> Minutes(std::size_t contract, int n) const;
     // The last `count` deals, oldest first.
     std::vector<Deal> LastDeals(std::size_t contract, std::size_t count) const;
+    // The stock groups' breadth, minute by minute.
+    const MarketBreadth& Breadth() const { return m_breadth; }
 
 private:
     const Universe& m_universe;
     std::vector<std::vector<Deal>> m_deals;  // by contract, oldest first
+    MarketBreadth m_breadth;
 };
 
 }  // namespace qs
