@@ -99,6 +99,15 @@ std::vector<MarketHistory::Minute> MarketHistory::Minutes(std::size_t contract, 
         next = m + 1;
     }
     for (; next < n; ++next) out[std::size_t(next)] = Quiet(last);
+    const Instrument& c = m_universe.Contracts()[contract];
+    if (Universe::IsStockIndex(c.market)) {
+        // An index trades nothing itself: its minutes close with its group's totals.
+        const auto group = m_breadth.MinutesOn(c.market, AxisSessions(c.market), n);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i].volume = static_cast<std::int32_t>(MarketBreadth::IndexVolume(group[i].volume));
+            out[i].amount = static_cast<std::int32_t>(MarketBreadth::IndexAmount(group[i].amount));
+        }
+    }
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "MarketBreadth.h"
+
 namespace qs {
 
 namespace {
@@ -139,9 +141,12 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
     const std::int32_t typical = std::max<std::int32_t>(1, c.averageVolume / 400);
     std::int32_t volume = 1 + static_cast<std::int32_t>((draw >> 16) % static_cast<std::uint64_t>(typical));
     if (Universe::IsStockMarket(c.market)) volume *= 100;
-    q.curVol = volume;
+    // An index trades nothing itself: its volume and amount are its group's.
+    if (Universe::IsStockIndex(c.market)) volume = 0;
+    const std::int64_t amount = static_cast<std::int64_t>(volume) * std::abs(price) / Pow10(c.decimals);
+    if (volume != 0) q.curVol = volume;
     q.volume += volume;
-    q.amount += static_cast<std::int64_t>(volume) * std::abs(price) / Pow10(c.decimals);
+    q.amount += amount;
     const bool atAsk = ((draw >> 40) & 1) != 0;
     (atAsk ? q.outerVol : q.innerVol) += volume;
     std::int32_t openIntChange = 0;
@@ -160,10 +165,26 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
         q.newPos += opening;
     }
     m_weighted[index] += static_cast<std::int64_t>(volume) * price;
-    q.settle = static_cast<std::int32_t>(m_weighted[index] / q.volume);
+    if (volume != 0) q.settle = static_cast<std::int32_t>(m_weighted[index] / q.volume);
     QuoteBook(index, q.last, Mix(draw));
     ++q.version;
+    if (IsStock(c.market)) AddToGroup(index, volume, amount);
     if (m_listener) m_listener->OnTrade(index, q, volume, openIntChange, atAsk ? '+' : '-');
+}
+
+void PriceModel::AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount) {
+    const std::uint8_t group = m_universe.Contracts()[index].market & 0xF0;
+    const std::size_t g = group == Universe::kShanghai ? 0 : 1;
+    m_groupVolume[g] += volume;
+    m_groupAmount[g] += amount;
+    const StockBoard& indexes = m_universe.Boards(group)[0];
+    for (std::size_t i = indexes.first; i < indexes.first + indexes.count; ++i) {
+        Quote& q = m_quotes[i];
+        q.volume = MarketBreadth::IndexVolume(m_groupVolume[g]);
+        q.amount = MarketBreadth::IndexAmount(m_groupAmount[g]);
+        q.curVol = volume / MarketBreadth::kIndexVolumeUnit;
+        ++q.version;
+    }
 }
 
 void PriceModel::QuoteBook(std::size_t index, std::int32_t price, std::uint64_t draw) {

@@ -9,7 +9,9 @@
 
 namespace qs {
 
-std::int16_t LotOf(const Instrument& c) { return Universe::IsStockMarket(c.market) ? 100 : 1; }
+std::int16_t LotOf(const Instrument& c) {
+    return Universe::IsStockMarket(c.market) && !Universe::IsStockIndex(c.market) ? 100 : 1;
+}
 
 namespace {
 

@@ -30,7 +30,8 @@ inline constexpr std::size_t kMaxQuoteKeys = 512;
 // How often one subscription may be pushed: a trader sees prices move, a
 // cell's highlight (two seconds) is not restarted before the eye finds it.
 inline constexpr std::int64_t kPushIntervalMs = 500;
-// Stocks trade in lots of 100 shares; everything else in single units.
+// Stocks trade in lots of 100 shares; everything else in single units, an
+// index too: it counts its group's volume in lots already.
 std::int16_t LotOf(const Instrument& c);
 
 // Finds contracts by their 7-byte key (market byte and blank-padded code).

@@ -45,12 +45,12 @@ struct BoardSpec {
     int lowPrice, highPrice;
     std::uint8_t decimals;
 };
-// Boards 0 to 3: indexes, A shares, B shares, funds.
+// Boards 0 to 3: indexes (in thousandths), A shares, B shares, funds (B shares and indexes divide by 1000).
 const BoardSpec kShanghaiBoards[] = {
-    {10, "000001", 0, 0, 2}, {1100, "600000", 3, 60, 2}, {50, "900901", 0, 3, 3}, {60, "500001", 1, 2, 2}};
+    {10, "000001", 0, 0, 3}, {1100, "600000", 3, 60, 2}, {50, "900901", 0, 3, 3}, {60, "500001", 1, 2, 2}};
 // Shenzhen codes have four characters (the key blank-pads them to six).
 const BoardSpec kShenzhenBoards[] = {
-    {10, "9001", 0, 0, 2}, {1500, "0001", 3, 60, 2}, {56, "2011", 0, 3, 3}, {90, "4688", 1, 2, 2}};
+    {10, "9001", 0, 0, 3}, {1500, "0001", 3, 60, 2}, {56, "2011", 0, 3, 3}, {90, "4688", 1, 2, 2}};
 const char* const kShenzhenIndexCodes[] = {"9001", "9002", "9003", "9106", "9107",
                                            "9108", "9110", "9120", "9130", "9004"};
 constexpr int kShanghaiIndexLevels[] = {3000, 3150, 300, 2600, 2400, 2200, 2500, 2800, 9000, 5000};
@@ -285,8 +285,9 @@ void Universe::BuildStocks(std::uint8_t group) {
             if (b == 0) {
                 c.name = indexes[i].name;
                 c.pinyin = indexes[i].pinyin;
-                c.referencePrice = (shanghai ? kShanghaiIndexLevels : kShenzhenIndexLevels)[i] * 100 +
-                                   static_cast<std::int32_t>(Next() % 10000);
+                // In thousandths, as the index headlines read them.
+                c.referencePrice = (shanghai ? kShanghaiIndexLevels : kShenzhenIndexLevels)[i] * 1000 +
+                                   static_cast<std::int32_t>(Next() % 100000);
             } else if (b == 3) {
                 const auto& word = funds[i % funds.size()];
                 const std::size_t series = i / funds.size();

@@ -233,7 +233,7 @@ TEST_F(DealPagesTest, TheFiveMinuteListWritesMinutesZeroFiveAndTheLastAndAPushAc
     const BOARDINFO board = GetBoard(frame->GetMarketInfo(0x10), 0);
     EXPECT_EQ(Cell(t, 0, 1), Clock(board.session1Start + 5));
     EXPECT_EQ(Cell(t, 0, 2), Clock(board.session1Start + 6));
-    EXPECT_EQ(Cell(t, 1, 2), FormatPrice(ref + 60, ref, 100, 2));
+    EXPECT_EQ(Cell(t, 1, 2), FormatPrice(ref + 60, ref, 1000, 2));
     EXPECT_EQ(Cell(t, 4, 2), FormatPrice(106, 0, 1, 0));
     EXPECT_EQ(Cell(t, 7, 1), FormatPrice(300000 - 50000, 0, 10000, 2)) << "the amount over minutes 1 to 5";
     EXPECT_EQ(Cell(t, 7, 2), FormatPrice(50000, 0, 10000, 2));
@@ -271,7 +271,7 @@ TEST_F(DealPagesTest, TheMinuteListTitlesItsIndexAndGivesEveryMinuteARow) {
     const std::int32_t ref = index.referencePrice;
     Deliver(page, MinuteReply(page->LastRequest(), {{ref, 10, 100, 1, 1}, {ref + 1, 20, 200, 2, 2}, {0, 30, 300, 3, 3}}));
     ASSERT_EQ(t.filledRows, 3);
-    EXPECT_EQ(Cell(t, 1, 2), FormatPrice(ref + 1, ref, 100, 2)) << "value 0 takes the previous";
+    EXPECT_EQ(Cell(t, 1, 2), FormatPrice(ref + 1, ref, 1000, 2)) << "value 0 takes the previous";
     EXPECT_EQ(Cell(t, 3, 1), FormatPrice(100, 0, ref, 2));
 }
 

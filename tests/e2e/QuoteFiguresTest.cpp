@@ -114,7 +114,7 @@ TEST_F(QuoteFiguresTest, IndexRowsOfAStockBoardTakeNoBookFromThePushes) {
     for (int r = 0; r < table.filledRows; ++r) {
         for (int field : bookFields) EXPECT_EQ(Cell(table, ColumnOf(table, field), r), " --") << "row " << r << " field " << field;
         EXPECT_EQ(Cell(table, ColumnOf(table, 2), r).substr(1),
-                  FormatPrice(ServerLast(std::size_t(first + r)), 0, 100, 2).substr(1))
+                  FormatPrice(ServerLast(std::size_t(first + r)), 0, 1000, 2).substr(1))
             << "the push still sets the index's own fields, row " << r;
     }
 }

@@ -139,3 +139,42 @@ TEST(MarketBreadth, APlayedMorningAgreesWithTheQuotesAndTheMinuteCloses) {
         }
     }
 }
+
+// An index is quoted in thousandths and carries its group's totals: volume in
+// lots and amount in ten thousands of what the members traded.
+TEST(MarketBreadth, AnIndexCarriesItsGroupsTotalsInLotsAndTenThousands) {
+    const auto& u = TheUniverse();
+    qs::MarketHistory history(u);
+    const std::time_t start = At("10:05:00");
+    qs::PriceModel prices(u, 11, start, &history);
+    prices.AdvanceTo(start + 30);
+    for (std::uint8_t group : {std::uint8_t(0x10), std::uint8_t(0x20)}) {
+        const auto& boards = u.Boards(group);
+        EXPECT_EQ(boards[0].divisor, 1000);
+        std::int64_t shares = 0, currency = 0;
+        for (std::size_t i = boards[1].first; i < boards[3].first + boards[3].count; ++i) {
+            shares += prices.At(i).volume;
+            currency += prices.At(i).amount;
+        }
+        ASSERT_GT(shares, 0);
+        for (std::size_t i = boards[0].first; i < boards[0].first + boards[0].count; ++i) {
+            EXPECT_EQ(prices.At(i).volume, shares / 100) << i;
+            EXPECT_EQ(prices.At(i).amount, currency / 10000) << i;
+            EXPECT_EQ(u.CodeRecord(i).decimals, 3);
+        }
+        const std::int32_t ref = u.Contracts()[boards[0].first].referencePrice;
+        EXPECT_GE(ref, (group == 0x10 ? 3000 : 11000) * 1000);
+        EXPECT_LT(ref, (group == 0x10 ? 3100 : 11100) * 1000);
+        // The index's minutes carry the group's totals at each minute's close.
+        const auto& axis = history.AxisSessions(group);
+        const int n = qs::MarketBreadth::PointOfClock(axis, 10 * 60 + 5) + 1;
+        const auto minutes = history.Minutes(boards[0].first, n);
+        const auto breadth = history.Breadth().MinutesOn(group, axis, n);
+        ASSERT_EQ(minutes.size(), std::size_t(n));
+        EXPECT_EQ(minutes.back().volume, shares / 100);
+        for (int m = 0; m < n; ++m) {
+            EXPECT_EQ(minutes[std::size_t(m)].volume, breadth[std::size_t(m)].volume / 100) << m;
+            EXPECT_EQ(minutes[std::size_t(m)].amount, breadth[std::size_t(m)].amount / 10000) << m;
+        }
+    }
+}

@@ -114,6 +114,7 @@ TEST(QuoteReplies, AShenzhenKeyIsItsFourCharacterCodeBlankPadded) {
     }
 }
 
+// An index counts its group's volume in lots already: its lot is 1.
 TEST(QuoteReplies, OnlyTheStockBoardsTradeInLots) {
     const std::time_t evening = *qs::ParseClock("2026-12-18T20:00:00");  // the metals trade
     const qs::Universe u(1, evening);
@@ -123,7 +124,7 @@ TEST(QuoteReplies, OnlyTheStockBoardsTradeInLots) {
         int lot;
     };
     const Case cases[] = {
-        {u.Boards(0x10)[0].first, 100}, {u.Boards(0x10)[1].first, 100}, {u.Boards(0x20)[2].first, 100},
+        {u.Boards(0x10)[0].first, 1}, {u.Boards(0x10)[1].first, 100}, {u.Boards(0x20)[2].first, 100},
         {u.Boards(0x20)[3].first, 100}, {196, 1},  // 0x15: the metals share the high nibble 1 only
         {224, 1},                        {kBrent, 1}, {0, 1},
     };

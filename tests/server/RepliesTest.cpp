@@ -56,7 +56,9 @@ TEST(Replies, InitialDataListsGroup0x20FirstWithTheClocksTradeDate) {
     for (std::size_t b = 0; b < 4; ++b) {
         const BOARDINFO board = GetBoard(*shenzhen, b);
         EXPECT_EQ(+board.firstIndex, expectedFirst);
-        EXPECT_EQ(+board.divisor, b == 2 ? 1000 : 100);
+        // Indexes in thousandths and B shares in three decimals divide by 1000.
+        EXPECT_EQ(+board.divisor, b == 0 || b == 2 ? 1000 : 100);
+        EXPECT_EQ(+GetBoard(*shanghai, b).divisor, b == 0 || b == 2 ? 1000 : 100);
         EXPECT_EQ(+board.session1Start, 570);
         EXPECT_EQ(+board.session2End, 900);
         EXPECT_EQ(+board.tradingMinutes, 240);
