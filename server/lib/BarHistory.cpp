@@ -468,7 +468,8 @@ Payload BarReply(const REQUESTHEAD& request, std::size_t contract, const std::ve
     std::vector<std::uint8_t> fixed(314, 0);
     const REPLYHEAD replyHead = EchoHead(request.type, request);
     std::memcpy(fixed.data(), &replyHead, sizeof replyHead);
-    const QUOTEPUSH quote = c ? MakeQuotePush(contract, 0, c->flags != 0, universe, prices) : QUOTEPUSH{};
+    const QUOTEPUSH quote =
+        c ? MakeQuotePush(contract, 0, c->flags != 0, universe, prices, &history.Breadth()) : QUOTEPUSH{};
     std::memcpy(fixed.data() + 220, &quote, sizeof quote);
     if (c) {
         const auto last = history.LastDeals(contract, 11);

@@ -40,7 +40,7 @@ void AnswerIntradayRequest(Server& server, Connection& connection, const REQUEST
     server.Reply(connection, IntradayReply(head, contract, server.GetClock().Now(), universe, prices, server.History()));
     if (contract == Connection::kNoContract) return;
     // The page sees the quote move at once; later pushes only when it moved.
-    server.Reply(connection, IntradayPush(head, contract, universe, prices));
+    server.Reply(connection, IntradayPush(head, contract, universe, prices, &server.History().Breadth()));
     Connection::Subscription subscription;
     subscription.head = head;
     subscription.contracts = {contract};
@@ -68,7 +68,8 @@ void PushContractQuotes(Server& server, Connection& connection, std::int64_t now
         const std::uint32_t version = server.Prices().At(contract).version;
         if (version == subscription.sent[0]) continue;
         subscription.sent[0] = version;
-        server.Reply(connection, IntradayPush(subscription.head, contract, server.GetUniverse(), server.Prices()));
+        server.Reply(connection, IntradayPush(subscription.head, contract, server.GetUniverse(), server.Prices(),
+                                              &server.History().Breadth()));
     }
 }
 
@@ -95,7 +96,8 @@ Payload IntradayReply(const REQUESTHEAD& request, std::size_t contract, std::tim
     }
     out.Bytes(deals.data(), deals.size() * sizeof(TICKRECORD));
     // The quote block overlaps the last deal by its row field: write the rest.
-    const QUOTEPUSH quote = c ? MakeQuotePush(contract, 0, c->flags != 0, universe, prices) : QUOTEPUSH{};
+    const QUOTEPUSH quote =
+        c ? MakeQuotePush(contract, 0, c->flags != 0, universe, prices, &history.Breadth()) : QUOTEPUSH{};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&quote);
     const std::size_t overlap = kIntradayDealsOffset + kIntradayDeals * sizeof(TICKRECORD) - kIntradayQuoteOffset;
     out.Bytes(bytes + overlap, sizeof quote - overlap);
@@ -107,12 +109,12 @@ Payload IntradayReply(const REQUESTHEAD& request, std::size_t contract, std::tim
 }
 
 Payload IntradayPush(const REQUESTHEAD& subscription, std::size_t contract, const Universe& universe,
-                     const PriceModel& prices) {
+                     const PriceModel& prices, const MarketBreadth* breadth) {
     const Instrument& c = universe.Contracts().at(contract);
     const bool futures = c.flags == '1';
     ByteWriter out(sizeof(REPLYHEAD) + 2 + sizeof(QUOTEPUSH) + sizeof(QHPUSHEXT));
     out.Record(EchoHead(futures ? kFuturesQuotePush : kQuotePush, subscription)).I16(1);
-    out.Record(MakeQuotePush(contract, 0, c.flags != 0, universe, prices));
+    out.Record(MakeQuotePush(contract, 0, c.flags != 0, universe, prices, breadth));
     if (futures) out.Record(MakeFuturesPushExt(contract, universe, prices));
     return out.Take();
 }

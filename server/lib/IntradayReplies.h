@@ -52,7 +52,7 @@ void AnswerIntradayRequest(Server& server, Connection& connection, const REQUEST
 // The push of an intraday subscription: 0x8500 with one QHPUSHEXT for a
 // futures contract (flags '1'), else 0x0500.
 Payload IntradayPush(const REQUESTHEAD& subscription, std::size_t contract, const Universe& universe,
-                     const PriceModel& prices);
+                     const PriceModel& prices, const MarketBreadth* breadth = nullptr);
 
 // Pushes the live quote of each one-contract subscription whose request type
 // `wanted` takes, at most every push interval and only when the quote

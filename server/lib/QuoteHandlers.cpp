@@ -31,7 +31,7 @@ void PushQuotes(Server& server, Connection& connection, std::int64_t nowMs) {
         const std::uint16_t type = subscription.head.type;
         if ((type != kQuoteRequest && type != kFuturesQuoteRequest) || nowMs < subscription.nextPushMs) continue;
         subscription.nextPushMs = nowMs + kPushIntervalMs;
-        const Payload push = QuotePushFor(subscription, server.GetUniverse(), server.Prices());
+        const Payload push = QuotePushFor(subscription, server.GetUniverse(), server.Prices(), &server.History().Breadth());
         if (!push.empty()) server.Reply(connection, push);
     }
 }

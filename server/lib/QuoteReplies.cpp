@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "IndexReplies.h"
 #include "MarketHistory.h"
 #include "session/ByteWriter.h"
 
@@ -159,7 +160,7 @@ QHQUOTEDATA MakeFuturesQuoteData(std::size_t contract, const Universe&, const Pr
 }
 
 QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, const Universe& universe,
-                        const PriceModel& prices) {
+                        const PriceModel& prices, const MarketBreadth* breadth) {
     QUOTEPUSH e{};
     e.row = row;
     if (contract >= prices.Size()) return e;
@@ -179,7 +180,10 @@ QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, co
     e.amount = futures ? static_cast<std::int32_t>(q.time) : Clamp32(q.amount);
     PutDepth(e, q);
     e.lot = LotOf(c);
-    if (Universe::IsStockIndex(c.market)) PutRisingFalling(e, c.market, universe, prices);
+    if (Universe::IsStockIndex(c.market)) {
+        if (breadth) PutIndexEntry(e, contract, universe, prices, *breadth);
+        else PutRisingFalling(e, c.market, universe, prices);
+    }
     return e;
 }
 
@@ -215,7 +219,8 @@ Payload FuturesQuoteReply(const REQUESTHEAD& request, const std::vector<std::siz
                      rows.size() * sizeof(QHQUOTEDATA));
 }
 
-Payload QuotePushFor(Connection::Subscription& subscription, const Universe& universe, const PriceModel& prices) {
+Payload QuotePushFor(Connection::Subscription& subscription, const Universe& universe, const PriceModel& prices,
+                     const MarketBreadth* breadth) {
     const bool futures = subscription.head.type == kFuturesQuoteRequest;
     std::vector<QUOTEPUSH> entries;
     std::vector<QHPUSHEXT> extensions;
@@ -224,7 +229,7 @@ Payload QuotePushFor(Connection::Subscription& subscription, const Universe& uni
         const std::size_t contract = subscription.contracts[row];
         if (contract >= prices.Size() || prices.At(contract).version == subscription.sent[row]) continue;
         subscription.sent[row] = prices.At(contract).version;
-        entries.push_back(MakeQuotePush(contract, static_cast<std::int16_t>(row), futures, universe, prices));
+        entries.push_back(MakeQuotePush(contract, static_cast<std::int16_t>(row), futures, universe, prices, breadth));
         if (futures) extensions.push_back(MakeFuturesPushExt(contract, universe, prices));
     }
     if (entries.empty()) return {};

@@ -58,8 +58,11 @@ std::int16_t MinuteIndex(const Sessions& sessions, std::time_t when);
 
 QUOTEDATA MakeQuoteData(std::size_t contract, std::int16_t row, const Universe& universe, const PriceModel& prices);
 QHQUOTEDATA MakeFuturesQuoteData(std::size_t contract, const Universe& universe, const PriceModel& prices);
+class MarketBreadth;
+// With the breadth, a stock index's entry carries its index block and line
+// (see IndexReplies.h); without, only its group's rising and falling counts.
 QUOTEPUSH MakeQuotePush(std::size_t contract, std::int16_t row, bool futures, const Universe& universe,
-                        const PriceModel& prices);
+                        const PriceModel& prices, const MarketBreadth* breadth = nullptr);
 QHPUSHEXT MakeFuturesPushExt(std::size_t contract, const Universe& universe, const PriceModel& prices);
 
 Payload QuoteReply(const REQUESTHEAD& request, const std::vector<std::size_t>& contracts, const Universe& universe,
@@ -72,6 +75,7 @@ Payload FuturesQuoteReply(const REQUESTHEAD& request, const std::vector<std::siz
 void AnswerQuoteRequest(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload,
                         const ContractKeys& keys);
 
-Payload QuotePushFor(Connection::Subscription& subscription, const Universe& universe, const PriceModel& prices);
+Payload QuotePushFor(Connection::Subscription& subscription, const Universe& universe, const PriceModel& prices,
+                     const MarketBreadth* breadth = nullptr);
 
 }  // namespace qs

@@ -59,7 +59,7 @@ void PushRankings(Server& server, Connection& connection, std::int64_t nowMs, Fi
     for (auto& subscription : connection.GetSession().subscriptions) {
         if (!IsRankingRequest(subscription.head.type) || nowMs < subscription.nextPushMs) continue;
         subscription.nextPushMs = nowMs + kPushIntervalMs;
-        const Payload push = QuotePushFor(subscription, server.GetUniverse(), server.Prices());
+        const Payload push = QuotePushFor(subscription, server.GetUniverse(), server.Prices(), &server.History().Breadth());
         if (!push.empty()) server.Reply(connection, push);
     }
 }

@@ -78,6 +78,7 @@ Server::Server(const Options& options)
     RegisterRankingHandlers(*this);
     RegisterDealHandlers(*this);
     RegisterTickHandlers(*this);
+    RegisterIndexHandlers(*this);
 }
 
 Server::~Server() {

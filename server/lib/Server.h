@@ -125,5 +125,9 @@ void RegisterBarHandlers(Server& server);
 void RegisterRankingHandlers(Server& server);
 // The day's deals of a contract (0x0201) and the trades pushed after them.
 void RegisterDealHandlers(Server& server);
+// The index pages: an index minute by minute (0x0202), its minute chart and
+// breadth panels (0x0600-0x0603), the lead (0x0700), the minute series of
+// several contracts (0x0D00), and their pushes.
+void RegisterIndexHandlers(Server& server);
 
 }  // namespace qs
