@@ -111,6 +111,13 @@ std::vector<MarketHistory::Minute> MarketHistory::Minutes(std::size_t contract, 
     return out;
 }
 
+std::int32_t MarketHistory::PriceAt(std::size_t contract, std::time_t when) const {
+    const auto& deals = Deals(contract);
+    const auto after = std::upper_bound(deals.begin(), deals.end(), when,
+                                        [](std::time_t t, const Deal& d) { return t < std::time_t(d.time); });
+    return after == deals.begin() ? 0 : std::prev(after)->price;
+}
+
 std::vector<MarketHistory::Deal> MarketHistory::LastDeals(std::size_t contract, std::size_t count) const {
     const auto& deals = Deals(contract);
     const std::size_t from = deals.size() > count ? deals.size() - count : 0;

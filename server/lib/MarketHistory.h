@@ -64,6 +64,8 @@ public:
     std::vector<Minute> Minutes(std::size_t contract, int n) const;
     // The last `count` deals, oldest first.
     std::vector<Deal> LastDeals(std::size_t contract, std::size_t count) const;
+    // The price of the contract's last deal at or before `when` (0: none by then).
+    std::int32_t PriceAt(std::size_t contract, std::time_t when) const;
     // The stock groups' breadth, minute by minute.
     const MarketBreadth& Breadth() const { return m_breadth; }
 

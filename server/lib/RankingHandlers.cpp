@@ -18,8 +18,8 @@ bool IsRankingRequest(std::uint16_t type) {
     return type == kTopSix || std::find(std::begin(kRankingTypes), std::end(kRankingTypes), type) != std::end(kRankingTypes);
 }
 
-RankingContext ContextOf(Server& server, const FiveMinuteBase& base) {
-    return RankingContext{server.GetUniverse(), server.Prices(), &base, server.GetClock().Now()};
+RankingContext ContextOf(Server& server) {
+    return RankingContext{server.GetUniverse(), server.Prices(), &server.History(), server.GetClock().Now()};
 }
 
 // The listed rows become the pane's subscription, seen as they were sent.
@@ -35,14 +35,12 @@ void Subscribe(Server& server, Connection& connection, const REQUESTHEAD& head, 
     connection.GetSession().Subscribe(std::move(subscription));
 }
 
-void AnswerRanking(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload,
-                   FiveMinuteBase& base) {
+void AnswerRanking(Server& server, Connection& connection, const REQUESTHEAD& head, const ByteReader& payload) {
     const auto market = payload.U8(12);
     const auto first = payload.U16(13);
     const auto rowsOrCount = payload.U16(15);
     if (!market || !first || !rowsOrCount) return;
-    base.Sample(server.GetClock().Now(), server.Prices());
-    const RankingContext context = ContextOf(server, base);
+    const RankingContext context = ContextOf(server);
     std::vector<std::size_t> listed;
     if (head.type == kTopSix) {
         const auto mask = payload.U32(15);
@@ -54,8 +52,7 @@ void AnswerRanking(Server& server, Connection& connection, const REQUESTHEAD& he
     Subscribe(server, connection, head, std::move(listed));
 }
 
-void PushRankings(Server& server, Connection& connection, std::int64_t nowMs, FiveMinuteBase& base) {
-    base.Sample(server.GetClock().Now(), server.Prices());
+void PushRankings(Server& server, Connection& connection, std::int64_t nowMs) {
     for (auto& subscription : connection.GetSession().subscriptions) {
         if (!IsRankingRequest(subscription.head.type) || nowMs < subscription.nextPushMs) continue;
         subscription.nextPushMs = nowMs + kPushIntervalMs;
@@ -67,14 +64,12 @@ void PushRankings(Server& server, Connection& connection, std::int64_t nowMs, Fi
 }  // namespace
 
 void RegisterRankingHandlers(Server& server) {
-    const auto base = std::make_shared<FiveMinuteBase>(server.GetUniverse());
-    base->Sample(server.GetClock().Now(), server.Prices());
-    const auto handler = [base](Server& s, Connection& c, const REQUESTHEAD& head, const ByteReader& payload) {
-        AnswerRanking(s, c, head, payload, *base);
+    const auto handler = [](Server& s, Connection& c, const REQUESTHEAD& head, const ByteReader& payload) {
+        AnswerRanking(s, c, head, payload);
     };
     for (std::uint16_t type : kRankingTypes) server.Register(type, handler);
     server.Register(kTopSix, handler);
-    server.AddPusher([base](Server& s, Connection& c, std::int64_t nowMs) { PushRankings(s, c, nowMs, *base); });
+    server.AddPusher(PushRankings);
 }
 
 }  // namespace qs

@@ -83,36 +83,10 @@ RANKQUOTE MakeRankQuote(std::size_t contract, const Universe& universe, const Pr
 
 }  // namespace
 
-FiveMinuteBase::FiveMinuteBase(const Universe& universe) : m_universe(universe) {
-    m_slotOf.assign(universe.Contracts().size(), -1);
-    for (std::uint8_t group : {Universe::kShanghai, Universe::kShenzhen})
-        for (std::size_t i : BoardMembers(universe, static_cast<std::uint8_t>(group | 0x0F))) {
-            m_slotOf[i] = static_cast<std::int32_t>(m_contracts.size());
-            m_contracts.push_back(i);
-        }
-    m_closes.assign(m_contracts.size() * kSlots, 0);
-}
-
-void FiveMinuteBase::Sample(std::time_t now, const PriceModel& prices) {
-    const std::int64_t minute = now / 60;
-    if (minute <= m_lastMinute) return;
-    m_lastMinute = minute;
-    const int slot = static_cast<int>(minute % kSlots);
-    m_minutes[slot] = minute;
-    for (std::size_t k = 0; k < m_contracts.size(); ++k)
-        m_closes[k * kSlots + std::size_t(slot)] = prices.At(m_contracts[k]).last;
-}
-
-std::int32_t FiveMinuteBase::PriceFiveMinutesAgo(std::size_t contract) const {
-    if (contract >= m_slotOf.size() || m_slotOf[contract] < 0 || m_lastMinute < 0) return 0;
-    // The slot of five minutes ago, or the oldest one held while fewer were seen.
-    int best = -1;
-    for (int s = 0; s < kSlots; ++s) {
-        if (m_minutes[s] < 0 || m_minutes[s] < m_lastMinute - 5) continue;
-        if (best < 0 || m_minutes[s] < m_minutes[best]) best = s;
-    }
-    if (best < 0) return 0;
-    return m_closes[std::size_t(m_slotOf[contract]) * kSlots + std::size_t(best)];
+std::int32_t FiveMinuteBase(const RankingContext& context, std::size_t contract) {
+    if (!context.history || contract >= context.universe.Contracts().size()) return 0;
+    const std::int32_t price = context.history->PriceAt(contract, context.now - 5 * 60);
+    return price != 0 ? price : context.universe.Contracts()[contract].referencePrice;
 }
 
 std::int32_t UsualDayVolume(const Instrument& contract) {
@@ -156,9 +130,9 @@ std::optional<std::int64_t> RankingValue(std::uint16_t type, std::size_t index, 
 
 std::optional<std::int64_t> CategoryValue(std::uint32_t category, std::size_t index, const RankingContext& context) {
     if (category == 4 || category == 8) {
-        if (index >= context.prices.Size() || !context.fiveMinutes) return std::nullopt;
+        if (index >= context.prices.Size()) return std::nullopt;
         const std::int32_t last = context.prices.At(index).last;
-        const std::int64_t base = context.fiveMinutes->PriceFiveMinutesAgo(index);
+        const std::int64_t base = FiveMinuteBase(context, index);
         if (last == 0 || base <= 0) return std::nullopt;
         return (std::int64_t(last) - base) * 10000 / base;
     }

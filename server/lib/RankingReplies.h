@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "MarketHistory.h"
 #include "PriceModel.h"
 #include "Replies.h"
 #include "Universe.h"
@@ -28,34 +29,17 @@ inline constexpr std::uint16_t kTopSix = 0x080A;
 inline constexpr std::uint32_t kTopSixCategories = 9;
 inline constexpr std::uint16_t kTopSixMaxRows = 6;
 
-// The price of each stock contract five minutes ago, sampled as the clock
-// passes every minute; a ring of six closes per contract keeps it bounded.
-// Until five minutes have been seen, the oldest sample serves.
-class FiveMinuteBase {
-public:
-    explicit FiveMinuteBase(const Universe& universe);
-    // Notes the prices at the first call in each new minute.
-    void Sample(std::time_t now, const PriceModel& prices);
-    // The price five minutes before the last sample's minute (0: none known).
-    std::int32_t PriceFiveMinutesAgo(std::size_t contract) const;
-
-private:
-    static constexpr int kSlots = 6;
-    const Universe& m_universe;
-    std::vector<std::size_t> m_contracts;           // the stock contracts sampled
-    std::vector<std::int32_t> m_slotOf;             // contract -> position in m_contracts, -1 none
-    std::vector<std::int32_t> m_closes;             // kSlots per sampled contract
-    std::int64_t m_minutes[kSlots] = {-1, -1, -1, -1, -1, -1};  // the minute each slot holds
-    std::int64_t m_lastMinute = -1;
-};
-
 // What a ranking needs of the market beside the quotes.
 struct RankingContext {
     const Universe& universe;
     const PriceModel& prices;
-    const FiveMinuteBase* fiveMinutes = nullptr;
+    const MarketHistory* history = nullptr;  // the day's deals: the five-minute base
     std::time_t now = 0;
 };
+
+// The price of a contract five minutes before `now`: its last deal by then,
+// or its reference when it had not traded yet (0 without a history).
+std::int32_t FiveMinuteBase(const RankingContext& context, std::size_t contract);
 
 // The day's volume a contract trades at its usual pace, in the unit of the
 // quotes' volume: what the initial data gives as its average daily volume.

@@ -51,24 +51,21 @@ protected:
 
     void RecordRankingRequests() {
         server->Call([this](qs::Server& s) {
-            const auto base = std::make_shared<qs::FiveMinuteBase>(s.GetUniverse());
             for (std::uint16_t type : {qs::kRankGain, qs::kRankLoss, qs::kRankVolumeRatio, qs::kTopSix}) {
-                s.Register(type, [this, base](qs::Server& s, qs::Connection& c, const REQUESTHEAD& head,
+                s.Register(type, [this](qs::Server& s, qs::Connection& c, const REQUESTHEAD& head,
                                               const ByteReader& p) {
                     {
                         std::lock_guard lock(recordedMutex);
                         recorded.emplace_back(p.Span().begin(), p.Span().end());
                     }
-                    AnswerAsServer(s, c, head, p, *base);
+                    AnswerAsServer(s, c, head, p);
                 });
             }
         });
     }
     // The server's own answer: rankings from its live model.
-    static void AnswerAsServer(qs::Server& s, qs::Connection& c, const REQUESTHEAD& head, const ByteReader& p,
-                               qs::FiveMinuteBase& base) {
-        base.Sample(s.GetClock().Now(), s.Prices());
-        const qs::RankingContext context{s.GetUniverse(), s.Prices(), &base, s.GetClock().Now()};
+    static void AnswerAsServer(qs::Server& s, qs::Connection& c, const REQUESTHEAD& head, const ByteReader& p) {
+        const qs::RankingContext context{s.GetUniverse(), s.Prices(), &s.History(), s.GetClock().Now()};
         if (head.type == qs::kTopSix) {
             for (const auto& reply : qs::TopSixReplies(head, *p.U8(12), *p.U16(13), *p.U32(15), context))
                 s.Reply(c, reply);

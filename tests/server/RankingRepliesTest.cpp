@@ -51,9 +51,9 @@ class RankingRepliesTest : public ::testing::Test {
 protected:
     const std::time_t now = At("2026-12-18T10:30:00");
     const qs::Universe u{1, now};
-    qs::PriceModel prices{u, 1, now};
-    qs::FiveMinuteBase base{u};
-    qs::RankingContext Context() { return qs::RankingContext{u, prices, &base, prices.Now()}; }
+    qs::MarketHistory history{u};
+    qs::PriceModel prices{u, 1, now, &history};
+    qs::RankingContext Context() { return qs::RankingContext{u, prices, &history, prices.Now()}; }
 
     std::size_t BoardFirst(std::uint8_t market) { return u.Boards(market & 0xF0)[market & 0x0F].first; }
     std::size_t BoardCount(std::uint8_t market) { return u.Boards(market & 0xF0)[market & 0x0F].count; }
@@ -147,7 +147,6 @@ TEST_F(RankingRepliesTest, TheReplyCarriesTheAskedRowsTheirCountAndTheMinute) {
 
 TEST_F(RankingRepliesTest, TopSixAnswersOneReplyPerMaskBitWithAtMostSixRows) {
     prices.AdvanceTo(now + 400);
-    base.Sample(now, prices);
     std::vector<std::size_t> listed;
     const auto replies = qs::TopSixReplies(Head(qs::kTopSix), 0x11, 6, 0x1FF, Context(), &listed);
     ASSERT_EQ(replies.size(), 9u);
@@ -180,15 +179,24 @@ TEST_F(RankingRepliesTest, TheFiveMinuteBaseIsThePriceFiveMinutesAgo) {
     std::vector<std::int32_t> closes;
     for (int minute = 0; minute <= 8; ++minute) {
         prices.AdvanceTo(now + 60 * minute);
-        base.Sample(prices.Now(), prices);
         closes.push_back(prices.At(stock).last);
     }
-    // Eight minutes on: the sample of minute 3.
-    EXPECT_EQ(base.PriceFiveMinutesAgo(stock), closes[3]);
+    // Eight minutes on: the price at minute 3.
+    EXPECT_EQ(qs::FiveMinuteBase(Context(), stock), closes[3]);
     const auto value = qs::CategoryValue(4, stock, Context());
     ASSERT_TRUE(value);
     EXPECT_EQ(*value, (std::int64_t(closes[8]) - closes[3]) * 10000 / closes[3]);
-    EXPECT_EQ(base.PriceFiveMinutesAgo(0), 0) << "only the stock boards are sampled";
+    // Half a second past a minute's close is the same base as at the close.
+    prices.AdvanceTo(now + 8 * 60 + 30);
+    qs::RankingContext later = Context();
+    later.now = now + 8 * 60;
+    EXPECT_EQ(qs::FiveMinuteBase(later, stock), closes[3]);
+    // Five minutes into the session nothing had traded yet: the base is the previous close.
+    later.now = At("2026-12-18T09:33:00");
+    EXPECT_EQ(qs::FiveMinuteBase(later, stock), u.Contracts()[stock].referencePrice);
+    const qs::RankingContext without{u, prices, nullptr, prices.Now()};
+    EXPECT_EQ(qs::FiveMinuteBase(without, stock), 0);
+    EXPECT_FALSE(qs::CategoryValue(8, stock, without)) << "no base, no five-minute value";
 }
 
 TEST_F(RankingRepliesTest, TheAverageDailyVolumeGivesAVolumeRatioNearOneAtTheUsualPace) {
