@@ -84,6 +84,7 @@ void PriceModel::PlayBackTo(std::time_t start) {
         const int minute = static_cast<int>((t - midnight) / 60);
         for (std::size_t i = 0; i < contracts.size(); ++i)
             if (contracts[i].sessions.Contains(minute)) Trade(i, t + 30, Draw(i, t, 3));
+        SyncIndexes();
     }
 }
 
@@ -100,6 +101,7 @@ void PriceModel::PlaySecond(std::time_t second) {
         const int every = IsFutures(i) ? kFuturesTradeEvery : kOtherTradeEvery;
         if (Draw(i, second, 0) % every == 0) Trade(i, second, Draw(i, second, 1));
     }
+    SyncIndexes();
 }
 
 std::int32_t PriceModel::Current(std::size_t index) const {
@@ -173,17 +175,24 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
 }
 
 void PriceModel::AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount) {
-    const std::uint8_t group = m_universe.Contracts()[index].market & 0xF0;
-    const std::size_t g = group == Universe::kShanghai ? 0 : 1;
+    const std::size_t g = (m_universe.Contracts()[index].market & 0xF0) == Universe::kShanghai ? 0 : 1;
     m_groupVolume[g] += volume;
     m_groupAmount[g] += amount;
-    const StockBoard& indexes = m_universe.Boards(group)[0];
-    for (std::size_t i = indexes.first; i < indexes.first + indexes.count; ++i) {
-        Quote& q = m_quotes[i];
-        q.volume = MarketBreadth::IndexVolume(m_groupVolume[g]);
-        q.amount = MarketBreadth::IndexAmount(m_groupAmount[g]);
-        q.curVol = volume / MarketBreadth::kIndexVolumeUnit;
-        ++q.version;
+    m_groupTrade[g] = volume;
+}
+
+void PriceModel::SyncIndexes() {
+    for (std::size_t g = 0; g < 2; ++g) {
+        if (m_groupTrade[g] == 0) continue;
+        const StockBoard& indexes = m_universe.Boards(g == 0 ? Universe::kShanghai : Universe::kShenzhen)[0];
+        for (std::size_t i = indexes.first; i < indexes.first + indexes.count; ++i) {
+            Quote& q = m_quotes[i];
+            q.volume = MarketBreadth::IndexVolume(m_groupVolume[g]);
+            q.amount = MarketBreadth::IndexAmount(m_groupAmount[g]);
+            q.curVol = static_cast<std::int32_t>(m_groupTrade[g] / MarketBreadth::kIndexVolumeUnit);
+            ++q.version;
+        }
+        m_groupTrade[g] = 0;
     }
 }
 

@@ -78,14 +78,18 @@ private:
     std::int32_t NextPrice(std::size_t index, std::uint64_t draw) const;
     std::uint64_t Draw(std::size_t index, std::time_t second, std::uint64_t salt) const;
     bool IsFutures(std::size_t index) const;
-    // A stock's trade adds to its group's totals, which every index of the group carries.
+    // A stock's trade adds to its group's totals, which every index of the
+    // group carries: copied into the index quotes once per second played
+    // (per minute in the playback), not at every trade.
     void AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount);
+    void SyncIndexes();
 
     const Universe& m_universe;
     TradeListener* m_listener = nullptr;
     std::vector<Quote> m_quotes;
     std::vector<std::int64_t> m_weighted;  // volume times price, for the settlement
     std::int64_t m_groupVolume[2] = {}, m_groupAmount[2] = {};  // groups 0x10, 0x20: shares, currency
+    std::int32_t m_groupTrade[2] = {};  // the last member trade's volume; 0: the index quotes are current
     std::uint64_t m_seed = 0;
     std::time_t m_second = 0;  // the last second played
 };
