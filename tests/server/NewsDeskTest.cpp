@@ -126,7 +126,9 @@ TEST_F(ServerFixture, NewsRequestsAreAnsweredAndNewTitlesPushed) {
 
     // Three hours on: the titles published meanwhile come unasked, in order.
     server->Call([](qs::Server& s) { s.GetClock().Advance(3 * 3600); });
-    const auto pushed = NextOfType(*client, 0x0A01);
+    // The server plays the market's last hour first: under the sanitizers on a
+    // busy machine that takes longer than a reply's usual wait.
+    const auto pushed = NextOfType(*client, 0x0A01, 30000);
     ASSERT_TRUE(pushed);
     EXPECT_EQ(ByteReader(*pushed).U16(2), 0);
     const auto fresh = TitlesOf(*pushed);
