@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HttpResponder.h"
+#include "UpdateSite.h"
 #include "Options.h"
 #include "Server.h"
 #include "UserStore.h"
@@ -70,10 +71,12 @@ int Serve(const qs::Options& options) {
         std::cerr << "quote-server: " << error << '\n';
         return 1;
     }
-    // The web side of the demo: the news stories' image.
+    // The web side of the demo: the news stories' image, the update
+    // descriptor and the maker's pages.
     qs::HttpResponder http;
     if (!options.httpHost.empty()) {
         http.Serve("/images/index_03.gif", "image/gif", qs::NewsBannerGif());
+        qs::ServeUpdateSite(http, {options.updateVersion, options.updateStatus});
         if (!http.Start(options.httpHost, options.httpPort, &error)) {
             std::cerr << "quote-server: " << error << '\n';
             return 1;

@@ -58,6 +58,13 @@ const std::map<std::string, ValueOption>& ValueOptions() {
         {"--fault-close-after", [](CommandLine& c, const std::string& v) {
              return ParseNumber(v, c.options.faults.closeAfterMessages) && c.options.faults.closeAfterMessages >= 0;
          }},
+        {"--update-version", [](CommandLine& c, const std::string& v) {
+             return ParseNumber(v, c.options.updateVersion) && c.options.updateVersion >= 0;
+         }},
+        {"--update-status", [](CommandLine& c, const std::string& v) {
+             c.options.updateStatus = v;
+             return v.find_first_of("\r\n") == std::string::npos;
+         }},
         {"--fault-delay-ms", [](CommandLine& c, const std::string& v) {
              return ParseNumber(v, c.options.faults.delayMs) && c.options.faults.delayMs >= 0;
          }},
@@ -130,6 +137,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 const char* Usage() {
     return "usage: quote-server [--listen ADDR:PORT] [--http 127.x.y.z:PORT] [--users FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS]\n"
            "                    [--speed X] [--keep-alive SECONDS]\n"
+           "                    [--update-version N (default 28)] [--update-status S (1: forced)]\n"
            "                    [--fault-close-after N] [--fault-split-writes] [--fault-garbage]\n"
            "                    [--fault-no-keep-alive] [--fault-huge-length] [--fault-delay-ms MS]\n"
            "       quote-server --add-user NAME [--users FILE] [--test-fast-hash]\n"

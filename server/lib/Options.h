@@ -40,6 +40,8 @@ struct Options {
     std::size_t verifyThreads = 0;
     std::string httpHost;        // --http ADDR:PORT; empty: no HTTP responder
     std::uint16_t httpPort = 0;
+    int updateVersion = 28;          // --update-version: the version the update descriptor names
+    std::string updateStatus = "0";  // --update-status: "1" forces the update
     Faults faults;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "download/UpdateCheck.h"
 #include "frame/MainFrame.h"
 #include "platform/AtomicFile.h"
 #include "platform/Automation.h"
@@ -11,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/Profile.h"
 #include "platform/Resources.h"
 #include "platform/Script.h"
 #include "resource/AppResources.h"
@@ -80,6 +82,20 @@ void CMWClientApp::EnsureSettingsFile() {
 
 void CMWClientApp::RemoveLeftoverTemporaries() { platform::RemoveLeftoverTemporaries("."); }
 
+bool CMWClientApp::CheckForUpdate() {
+    if (!RunUpdateCheck(ReadUpdateHosts())) return false;
+    if (CopyProfileToSystemFolder()) LoadStdProfileSettings(4);
+    return true;
+}
+
+void CMWClientApp::LoadStdProfileSettings(int count) {
+    recentFiles_.clear();
+    for (int i = 1; i <= count; ++i) {
+        std::string name = GetProfileString("Recent File List", "File" + std::to_string(i), "");
+        if (!name.empty()) recentFiles_.push_back(std::move(name));
+    }
+}
+
 void CMWClientApp::ReadSetupSwitches() {
     g_decimalUnderline = ReadSwitch("小数划线");
     g_windowLinkage = ReadSwitch("窗口联动");
@@ -110,6 +126,14 @@ bool CMWClientApp::InitInstance() {
         }
         // A scripted run logs in with the stored credentials.
         Automation::OnDialog(IDD_LOGIN, [](Dialog& login) { login.ClickButton(IDC_LOGIN_CONNECT); });
+    }
+    // After the script has started, so a scripted run answers the prompts
+    // like any other message box.
+    if (!CheckForUpdate()) {
+        delete frame_;
+        frame_ = nullptr;
+        exitCode_ = 0;
+        return false;
     }
     if (!frame_->Create(title_)) {
         delete frame_;

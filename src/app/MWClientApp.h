@@ -37,6 +37,13 @@ public:
     // in the working folder (older than a minute: another terminal in the
     // folder may be saving right now).
     static void RemoveLeftoverTemporaries();
+    // The start-up version check, then the profile copy and the profile's
+    // standard settings. False when the program is to end instead (exit
+    // code 0): the user took the new version or a forced update was refused.
+    bool CheckForUpdate();
+    // The recent-file list of the application profile, at most `count` names.
+    void LoadStdProfileSettings(int count);
+    const std::vector<std::string>& RecentFiles() const { return recentFiles_; }
 
     // The framework's file commands over the one document, which holds no
     // data: a new document, or one opened from a file chosen in the open
@@ -50,4 +57,5 @@ public:
 private:
     CMainFrame* frame_ = nullptr;
     std::string title_;
+    std::vector<std::string> recentFiles_;
 };

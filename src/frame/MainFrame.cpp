@@ -54,6 +54,7 @@ void CMainFrame::MapCommands() {
     MapPageSelectionCommands();
     MapNewsCommands();
     MapAnalysisCommands();
+    MapDownloadCommands();
 }
 
 bool CMainFrame::Create(const std::string& title) { return LoadFrame(IDR_MAINFRAME, title); }

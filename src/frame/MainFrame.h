@@ -346,6 +346,16 @@ private:
     std::unique_ptr<CNewsState> news_;
     // ---- end of news ----
 
+    // ---- after-hours download and maker links ----
+    // (defined in src/download/MainFrameDownload.cpp)
+public:
+    // Command 32915: the maker's home page in the desktop browser.
+    void OnOpenMakerSite();
+
+protected:
+    void MapDownloadCommands();
+    // ---- end of download ----
+
     // ---- keyboard entry and page-selection commands ----
     // (defined in src/frame/MainFrameKeys.cpp and src/frame/MainFrameCommands.cpp)
 public:
