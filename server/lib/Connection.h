@@ -41,6 +41,8 @@ public:
         std::int32_t newsSerialSent = -1;         // the newest title it has; -1: none pushed yet
         // Bars already sent per page, pane, contract, period and series.
         std::map<std::string, std::size_t> barCursors;
+        // The packets of an after-hours transfer still to send, in order.
+        std::deque<std::vector<std::uint8_t>> transfer;
 
         // Replaces what the pane asked for before: everything of another page
         // there, and the same request type of the same page.

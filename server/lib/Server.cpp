@@ -79,6 +79,7 @@ Server::Server(const Options& options)
     RegisterDealHandlers(*this);
     RegisterTickHandlers(*this);
     RegisterIndexHandlers(*this);
+    RegisterDownloadHandlers(*this);
 }
 
 Server::~Server() {

@@ -129,5 +129,7 @@ void RegisterDealHandlers(Server& server);
 // breadth panels (0x0600-0x0603), the lead (0x0700), the minute series of
 // several contracts (0x0D00), and their pushes.
 void RegisterIndexHandlers(Server& server);
+// The after-hours download (0xDFFF): its packages, sent a few at a time.
+void RegisterDownloadHandlers(Server& server);
 
 }  // namespace qs

@@ -1,0 +1,329 @@
+#include "DownloadPackages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "BarHistory.h"
+#include "QuoteReplies.h"
+#include "Server.h"
+#include "download/DownloadRecords.h"
+#include "download/ExternalRecords.h"
+#include "session/ByteWriter.h"
+
+namespace qs {
+
+namespace {
+
+constexpr std::size_t kPartHead = sizeof(DOWNLOADITEM);
+constexpr std::size_t kKeyBytes = 7;
+
+bool IsWholeMarket(const std::array<char, 7>& key) {
+    return std::all_of(key.begin() + 1, key.end(), [](char c) { return c == 0; });
+}
+
+// The contracts a part names, in key order; whole markets in list order.
+std::vector<std::size_t> PartContracts(const Universe& universe, const ContractKeys& keys, const DownloadPart& part) {
+    std::vector<std::size_t> contracts;
+    for (const auto& key : part.keys) {
+        const auto market = std::uint8_t(key[0]);
+        if (IsWholeMarket(key)) {
+            for (std::size_t i = 0; i < universe.Contracts().size(); ++i)
+                if (universe.Contracts()[i].market == market) contracts.push_back(i);
+            continue;
+        }
+        CONTRACTKEY wanted;
+        wanted.market = market;
+        std::memcpy(wanted.code, key.data() + 1, 6);
+        if (auto found = keys.Find(wanted)) contracts.push_back(*found);
+    }
+    return contracts;
+}
+
+// Collects items into packages of at most kMaxPackageBytes.
+class PackageCutter {
+public:
+    explicit PackageCutter(std::uint16_t kind) : kind_(std::uint16_t(kind | kPackageFlag)) {}
+    void Add(std::vector<std::uint8_t> item) {
+        if (current_.empty() || current_.size() + item.size() > kMaxPackageBytes || items_ == 0xFFFF) Flush();
+        current_.insert(current_.end(), item.begin(), item.end());
+        ++items_;
+    }
+    std::vector<Payload> Finish() {
+        Flush();
+        return std::move(done_);
+    }
+
+private:
+    void Flush() {
+        if (items_ > 0) {
+            std::memcpy(current_.data() + offsetof(DOWNLOADPACKAGE, items), &items_, sizeof items_);
+            done_.push_back(std::move(current_));
+        }
+        DOWNLOADPACKAGE head;
+        head.kind = kind_;
+        current_.assign(reinterpret_cast<const std::uint8_t*>(&head), reinterpret_cast<const std::uint8_t*>(&head) + sizeof head);
+        items_ = 0;
+    }
+
+    std::uint16_t kind_;
+    Payload current_;
+    std::uint16_t items_ = 0;
+    std::vector<Payload> done_;
+};
+
+ByteWriter ItemHead(const Instrument& contract) {
+    ByteWriter item;
+    item.U8(contract.market).Text(contract.code, 6, ' ');
+    return item;
+}
+
+EXTBAR ToExtBar(const BARRECORD& bar, std::int32_t date) {
+    EXTBAR out;
+    out.date = date;
+    out.open = bar.open;
+    out.high = bar.high;
+    out.low = bar.low;
+    out.close = bar.close;
+    out.volume = bar.volume;
+    return out;
+}
+
+// Bars of one contract that fit in a package with their item head.
+constexpr std::size_t kMaxItemBars = (kMaxPackageBytes - sizeof(DOWNLOADPACKAGE) - kItemRecordsOffset) / sizeof(EXTBAR);
+
+void AddBarItem(PackageCutter& cutter, const Instrument& contract, const std::vector<EXTBAR>& bars) {
+    if (bars.empty()) return;
+    const std::size_t n = std::min(bars.size(), kMaxItemBars);
+    ByteWriter item = ItemHead(contract);
+    item.U16(std::uint16_t(n));
+    for (std::size_t i = bars.size() - n; i < bars.size(); ++i) item.Record(bars[i]);
+    cutter.Add(item.Take());
+}
+
+void DayBars(const Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
+             PackageCutter& cutter) {
+    const Universe& universe = server.GetUniverse();
+    for (std::size_t c : contracts) {
+        if (!Universe::IsStockMarket(universe.Contracts()[c].market)) continue;
+        std::vector<EXTBAR> bars;
+        for (const BARRECORD& bar : DailyBars(universe, c, server.Prices().At(c), server.GetOptions().seed))
+            if (bar.time >= part.first && bar.time <= part.last) bars.push_back(ToExtBar(bar, bar.time));
+        AddBarItem(cutter, universe.Contracts()[c], bars);
+    }
+}
+
+// Minute of the day of an axis minute: the first session, then the second.
+int ClockMinute(const Sessions& sessions, int axis) {
+    const int first = sessions.end1 - sessions.start1;
+    return axis <= first ? sessions.start1 + axis : sessions.start2 + (axis - first);
+}
+
+// Today's five-minute bars from the day's minute records, dated MMDDhhmm at
+// each bar's last minute, as the intraday bar replies date them.
+void FiveMinuteBars(const Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
+                    PackageCutter& cutter) {
+    const Universe& universe = server.GetUniverse();
+    const std::int32_t today = universe.TradeDate();
+    if (today < part.first || today > part.last) return;
+    for (std::size_t c : contracts) {
+        const Instrument& contract = universe.Contracts()[c];
+        if (!Universe::IsStockMarket(contract.market)) continue;
+        const Sessions sessions = server.History().AxisSessions(contract.market);
+        const auto minutes = server.History().Minutes(c, server.History().AxisPoints(contract.market));
+        std::vector<EXTBAR> bars;
+        std::int32_t lastVolume = 0;
+        for (std::size_t start = 1; start < minutes.size(); start += 5) {
+            const std::size_t end = std::min(minutes.size(), start + 5);
+            BARRECORD bar;
+            for (std::size_t m = start; m < end; ++m) {
+                const std::int32_t price = minutes[m].price;
+                if (price == 0) continue;  // no trade in that minute yet
+                if (bar.open == 0) bar.open = bar.high = bar.low = price;
+                bar.high = std::max(bar.high, price);
+                bar.low = std::min(bar.low, price);
+                bar.close = price;
+                bar.volume = minutes[m].volume - lastVolume;
+            }
+            if (bar.open == 0) continue;
+            lastVolume += bar.volume;
+            const int clock = ClockMinute(sessions, int(end - 1));
+            const std::int32_t time = (today % 10000) * 10000 + (clock / 60) * 100 + clock % 60;
+            bars.push_back(ToExtBar(bar, time));
+        }
+        AddBarItem(cutter, contract, bars);
+    }
+}
+
+// Today's minute history: one day of minute records per contract.
+void MinuteHistory(const Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
+                   PackageCutter& cutter) {
+    const Universe& universe = server.GetUniverse();
+    const std::int32_t today = universe.TradeDate();
+    if (today < part.first || today > part.last) return;
+    for (std::size_t c : contracts) {
+        const Instrument& contract = universe.Contracts()[c];
+        if (!Universe::IsStockMarket(contract.market)) continue;
+        const auto minutes = server.History().Minutes(c, server.History().AxisPoints(contract.market));
+        // Up to the last minute that traded; earlier quiet minutes carry the
+        // price before them, as the minute records do.
+        std::size_t traded = minutes.size();
+        while (traded > 0 && minutes[traded - 1].price == 0) --traded;
+        if (traded == 0) continue;
+        ByteWriter item = ItemHead(contract);
+        item.U16(1);
+        EXTTENDRECORD head;
+        head.date = today;
+        head.reference = contract.referencePrice;
+        head.count = std::uint16_t(traded);
+        item.Record(head);
+        std::int32_t price = contract.referencePrice;
+        for (std::size_t m = 0; m < traded; ++m) {
+            if (minutes[m].price != 0) price = minutes[m].price;
+            EXTTENDENTRY entry;
+            entry.price = price;
+            entry.volume = minutes[m].volume;
+            item.Record(entry);
+        }
+        cutter.Add(item.Take());
+    }
+}
+
+std::vector<std::uint8_t> TextItem(std::uint8_t market, const std::string& code, const std::string& text) {
+    ByteWriter item;
+    item.U8(market).Text(code, 6, code.empty() ? '\0' : ' ').Zeros(6).U32(std::uint32_t(text.size()));
+    item.Bytes(text.data(), text.size());
+    return item.Take();
+}
+
+Payload ProgramPackage() {
+    const std::string body = "mwclient data update 29\r\n";
+    ByteWriter package;
+    package.U16(kDownloadType).U16(kProgramKind | kPackageFlag).Zeros(4);
+    package.Text("新程序已下载到下载目录。", kProgramMessageBytes, '\0');
+    package.Text(kProgramFileName, kProgramNameBytes, '\0');
+    package.U32(std::uint32_t(body.size())).Bytes(body.data(), body.size());
+    return package.Take();
+}
+
+Payload ControlPacket(std::uint16_t kind, std::uint32_t value = 0) {
+    ByteWriter packet;
+    packet.U16(kDownloadType).U16(std::uint16_t(kind | kPackageFlag)).Zeros(4).U32(value);
+    return packet.Take();
+}
+
+void AnswerDownload(Server& server, Connection& connection, const ByteReader& payload) {
+    auto parts = ParseDownloadRequest(payload);
+    if (!parts || !connection.GetSession().transfer.empty()) return;
+    for (Payload& packet : TransferPackets(BuildDownloadPackages(server, *parts)))
+        connection.GetSession().transfer.push_back(std::move(packet));
+}
+
+// A few packages per poll, each behind a keep-alive, so the client's queue
+// never holds a whole transfer and the connection stays lively.
+void PushTransfer(Server&, Connection& connection, std::int64_t nowMs) {
+    auto& transfer = connection.GetSession().transfer;
+    while (!transfer.empty() && connection.QueuedBytes() < 2 * kMaxPackageBytes) {
+        connection.SendKeepAlive(nowMs);
+        connection.SendMessage(transfer.front(), nowMs);
+        transfer.pop_front();
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<DownloadPart>> ParseDownloadRequest(const ByteReader& payload) {
+    const auto flag = payload.U16(offsetof(DOWNLOADREQUEST, flag));
+    const auto count = payload.U16(offsetof(DOWNLOADREQUEST, parts));
+    if (!flag || *flag != kDownloadRequestFlag || !count || *count == 0) return std::nullopt;
+    std::vector<DownloadPart> parts;
+    std::size_t at = sizeof(DOWNLOADREQUEST);
+    for (std::uint16_t i = 0; i < *count; ++i) {
+        const auto head = payload.Record<DOWNLOADITEM>(at);
+        if (!head || !payload.Fits(at + kPartHead, std::size_t(head->keys) * kKeyBytes)) return std::nullopt;
+        DownloadPart part{head->kind, head->firstDate, head->lastDate, {}};
+        for (std::size_t k = 0; k < head->keys; ++k) {
+            std::array<char, 7> key{};
+            std::memcpy(key.data(), payload.Bytes(at + kPartHead + k * kKeyBytes, kKeyBytes).data(), kKeyBytes);
+            part.keys.push_back(key);
+        }
+        parts.push_back(std::move(part));
+        at += kPartHead + std::size_t(head->keys) * kKeyBytes;
+    }
+    if (at != payload.Size()) return std::nullopt;
+    return parts;
+}
+
+std::vector<Payload> BuildDownloadPackages(const Server& server, const std::vector<DownloadPart>& parts) {
+    const Universe& universe = server.GetUniverse();
+    const ContractKeys keys(universe);
+    const std::int32_t today = universe.TradeDate();
+    std::vector<Payload> packages;
+    auto take = [&packages](PackageCutter& cutter) {
+        for (Payload& p : cutter.Finish()) packages.push_back(std::move(p));
+    };
+    for (const DownloadPart& part : parts) {
+        PackageCutter cutter(part.kind);
+        switch (part.kind) {
+            case kDayBarKind: DayBars(server, PartContracts(universe, keys, part), part, cutter); break;
+            case kFiveMinuteKind: FiveMinuteBars(server, PartContracts(universe, keys, part), part, cutter); break;
+            case kMinuteHistoryKind: MinuteHistory(server, PartContracts(universe, keys, part), part, cutter); break;
+            case kShanghaiNewsKind: cutter.Add(TextItem(0x10, "", ExchangeNotice(true, today))); break;
+            case kShenzhenNewsKind: cutter.Add(TextItem(0x20, "", ExchangeNotice(false, today))); break;
+            case kBroker1Kind: cutter.Add(TextItem(0x10, "", BrokerLetter(1, today))); break;
+            case kBroker2Kind: cutter.Add(TextItem(0x10, "", BrokerLetter(2, today))); break;
+            case kStockInfoKind:
+                for (std::size_t c : PartContracts(universe, keys, part)) {
+                    const Instrument& contract = universe.Contracts()[c];
+                    if (Universe::IsStockMarket(contract.market))
+                        cutter.Add(TextItem(contract.market, contract.code, StockProfile(contract.code, contract.name)));
+                }
+                break;
+            case kProgramKind: packages.push_back(ProgramPackage()); break;
+            default: break;
+        }
+        take(cutter);
+    }
+    return packages;
+}
+
+std::vector<Payload> TransferPackets(std::vector<Payload> packages) {
+    std::uint64_t total = 0;
+    for (const Payload& p : packages) total += p.size();
+    std::vector<Payload> packets;
+    packets.push_back(ControlPacket(kTransferStart));
+    packets.push_back(ControlPacket(kTransferTotal, std::uint32_t(std::min<std::uint64_t>(total, 0x7FFFFFFF))));
+    for (Payload& p : packages) packets.push_back(std::move(p));
+    packets.push_back(ControlPacket(kTransferEnd));
+    return packets;
+}
+
+std::string ExchangeNotice(bool shanghai, std::int32_t date) {
+    const std::string exchange = shanghai ? "上海证券交易所" : "深圳证券交易所";
+    return exchange + "公告 " + std::to_string(date) + "\r\n\r\n" +
+           "一、本所会员单位应于收市后核对当日成交及清算数据。\r\n"
+           "二、下一交易日集合竞价时间为9:15至9:25，连续竞价时间不变。\r\n"
+           "三、请各市场参与者关注上市公司临时公告，审慎投资。\r\n";
+}
+
+std::string BrokerLetter(int which, std::int32_t date) {
+    if (which == 1)
+        return "券商信息 " + std::to_string(date) + "\r\n\r\n今日大盘震荡整理，成交量较前一交易日略有放大。"
+               "石油化工板块表现活跃，建议投资者控制仓位，关注原油价格走势对相关个股的影响。\r\n";
+    return "券商信息（二） " + std::to_string(date) + "\r\n\r\n本周策略：关注能源、交通运输板块的轮动机会；"
+           "成品油调价窗口临近，炼化企业盈利或有改善。以上观点仅供参考。\r\n";
+}
+
+std::string StockProfile(const std::string& code, const std::string& name) {
+    return "个股资料 " + code + " " + name + "\r\n\r\n公司概况：主营业务稳定，近三年营业收入保持增长。\r\n"
+           "股本结构：总股本与流通股本以交易所公告为准。\r\n"
+           "风险提示：以上资料仅供参考，不构成投资建议。\r\n";
+}
+
+void RegisterDownloadHandlers(Server& server) {
+    server.Register(kDownloadType, [](Server& s, Connection& c, const REQUESTHEAD&, const ByteReader& payload) {
+        AnswerDownload(s, c, payload);
+    });
+    server.AddPusher(PushTransfer);
+}
+
+}  // namespace qs
