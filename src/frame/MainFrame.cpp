@@ -1,5 +1,6 @@
 #include "frame/MainFrame.h"
 
+#include "download/DownloadTransfer.h"
 #include "download/ExtDataMirror.h"
 #include "news/NewsState.h"
 #include "page/BlankView.h"
@@ -149,6 +150,13 @@ void CMainFrame::CheckReceiveWatchdog() {
 }
 
 void CMainFrame::OnClose() {
+    // A conversion runs inside the event loop this close came through: stop
+    // it first and ask again once it has unwound.
+    if (download_ && download_->Converting()) {
+        closeAfterConversion_ = true;
+        download_->Stop();
+        return;
+    }
     needsLogin_ = true;
     if (MessageBox(" 退出系统？", "警告", MB_YESNO | MB_ICONQUESTION, this) != IDYES) return;
     DestroyWindow();

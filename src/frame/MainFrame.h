@@ -26,6 +26,7 @@ struct NEWSTITLE;
 class COnlineStatusDlg;
 class CMasterMsgDlg;
 
+class CDownloadTransfer;
 class CMainFrame : public platform::FrameWnd {
 public:
     // Timers of the frame.
@@ -351,9 +352,25 @@ private:
 public:
     // Command 32915: the maker's home page in the desktop browser.
     void OnOpenMakerSite();
+    // Command 32897: the download settings, then the request.
+    void OnDownloadData();
+    // Sends (or, logged out, keeps pending) a download request.
+    void StartDownload(std::vector<std::uint8_t> request);
+    // A transfer packet, whole or (declared > received) still arriving.
+    void OnTransferPacket(std::span<const std::uint8_t> payload, std::size_t declared);
+    void OnConvertTmpFiles();
+    CDownloadTransfer* Download() const { return download_.get(); }
+    const std::vector<std::uint8_t>& PendingRequest() const { return pendingRequest_; }
 
 protected:
     void MapDownloadCommands();
+
+private:
+    // Frames and sends a request as it stands: a download request's bytes 6
+    // to 11 are its own (part count, first kind), not the pane's.
+    int SendUnstamped(std::span<const std::uint8_t> payload);
+    std::unique_ptr<CDownloadTransfer> download_;
+    bool closeAfterConversion_ = false;
     // ---- end of download ----
 
     // ---- keyboard entry and page-selection commands ----

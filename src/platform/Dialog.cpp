@@ -53,6 +53,7 @@ Dialog::~Dialog() {
 }
 
 QWidget* Dialog::CreateWidget(QWidget*) {
+    if (childPanel_ && parentWnd_ && parentWnd_->Widget()) return new WndWidget(this, parentWnd_->Widget(), Qt::Widget);
     QWidget* owner = parentWnd_ && parentWnd_->Widget() ? parentWnd_->Widget()->window() : nullptr;
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (topmost_) flags |= Qt::WindowStaysOnTopHint;
@@ -72,7 +73,8 @@ bool Dialog::CreateWindowFromTemplate() {
     const Rect size = DialogUnitsToPixels(Rect{0, 0, dialogTemplate->cx, dialogTemplate->cy}, averageWidth_, fontHeight_);
     if (!Wnd::Create(nullptr, size, 0, templateId_)) return false;
     Widget()->setFont(font);
-    Widget()->setFixedSize(size.Width(), size.Height());
+    if (childPanel_) Widget()->resize(size.Width(), size.Height());
+    else Widget()->setFixedSize(size.Width(), size.Height());
     Wnd::SetWindowText(dialogTemplate->caption);
     CreateItems(*dialogTemplate);
     return true;
@@ -144,7 +146,7 @@ bool Dialog::Create(bool show) {
     if (!CreateWindowFromTemplate()) return false;
     if (OnInitDialog() && !FocusedItem()) MoveFocus(true);
     if (show && IsWindow() && !ended_) {
-        if (!placed_) CenterWindow(false);
+        if (!placed_ && !childPanel_) CenterWindow(false);
         ShowWindow(SW_SHOW);
     }
     return true;
@@ -280,7 +282,11 @@ bool Dialog::OnCommand(WPARAM wParam, LPARAM) {
     return true;
 }
 
-void Dialog::OnKeyDown(UINT vk, UINT, UINT) {
+void Dialog::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    if (auto* owner = dynamic_cast<Dialog*>(parentWnd_); childPanel_ && owner && (vk == VK_RETURN || vk == VK_ESCAPE)) {
+        owner->OnKeyDown(vk, repeat, flags);
+        return;
+    }
     switch (vk) {
         case VK_RETURN: PressEnter(); break;
         case VK_ESCAPE: PressEscape(); break;

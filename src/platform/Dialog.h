@@ -34,6 +34,11 @@ public:
     void SetTopmost(bool on) { topmost_ = on; }
     // A modeless dialog that deletes itself when its window is destroyed.
     void SetDeleteOnDestroy(bool on) { deleteOnDestroy_ = on; }
+    // A panel: a modeless dialog that lives inside its parent's client area
+    // (set before Create; place it with MoveWindow). Enter and Escape in it
+    // act on the parent dialog.
+    void SetChildPanel(bool on) { childPanel_ = on; }
+    bool IsChildPanel() const { return childPanel_; }
 
     UINT TemplateId() const { return templateId_; }
     bool IsModal() const { return modal_; }
@@ -107,6 +112,7 @@ private:
     int result_ = 0;
     bool deleteOnDestroy_ = false;
     bool topmost_ = false;
+    bool childPanel_ = false;
     int averageWidth_ = 6;  // of the dialog font, for dialog units
     int fontHeight_ = 12;
     std::function<void()> quitLoop_;

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "resource/ProfileHelpers.h"
 #include "resource/ResourceIds.h"
+#include "download/DownloadTransfer.h"
 #include "session/ByteReader.h"
 #include "session/Framing.h"
 #include "session/LoginDlg.h"
@@ -80,6 +81,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case kSocketMessage: OnSocketEvent(wParam, lParam); return 0;
         case kConnectMessage: OnConnectServer(); return 0;
+        case kConvertPackagesMessage: OnConvertTmpFiles(); return 0;
         default:
             if (OnQuotePageMessage(msg, wParam, lParam)) return 0;
             return FrameWnd::WindowProc(msg, wParam, lParam);
@@ -99,6 +101,12 @@ int CMainFrame::SendRequest(std::uint8_t* payload, std::size_t length, CBasePage
     if (!socket_.IsOpen()) return SOCKET_ERROR;
     mirror_->TakeRequestCopy({payload, length});
     const std::vector<std::uint8_t> frame = FrameRequest({payload, length});
+    return socket_.Send(frame.data(), frame.size());
+}
+
+int CMainFrame::SendUnstamped(std::span<const std::uint8_t> payload) {
+    if (payload.size() < sizeof(REQUESTHEAD) || payload.size() > 0xFFFF || !socket_.IsOpen()) return SOCKET_ERROR;
+    const std::vector<std::uint8_t> frame = FrameRequest(payload);
     return socket_.Send(frame.data(), frame.size());
 }
 
@@ -238,6 +246,9 @@ void CMainFrame::FeedReceiver(std::span<const std::uint8_t> bytes) {
 }
 
 void CMainFrame::OnReceiveProgress(std::size_t held, std::size_t length) {
+    // A large package still arriving moves the transfer window's bar.
+    const std::span<const std::uint8_t> partial = receiver_.PartialBody();
+    if (partial.size() >= 4 && ByteReader(partial).U16(0) == kTransferType) OnTransferPacket(partial, length);
     if (!onlineStatus_ || length == 0) return;
     onlineStatus_->SetProgress(float(double(held) / double(length)));
     onlineStatus_->RepaintProgress();
@@ -259,6 +270,7 @@ void CMainFrame::OnServerClosed() {
     DestroyServerNotice();
     DestroyOnlineStatus();
     askForContractList_ = true;
+    if (download_) download_->OnConnectionClosed();
 }
 
 // ---- dispatch ----
@@ -279,7 +291,8 @@ void CMainFrame::DispatchPayload(std::span<const std::uint8_t> payload) {
         case MessageKind::StatusNotice: OnStatusNotice(payload); break;
         case MessageKind::Data: OnDataReply(payload); break;
         case MessageKind::NewsTitles: StoreNewsTitles(payload); break;
-        default: break;  // transfer packets go to their own subsystem
+        case MessageKind::Transfer: OnTransferPacket(payload, payload.size()); break;
+        default: break;
     }
 }
 
@@ -393,12 +406,6 @@ void CMainFrame::OnLoginAccepted() {
     SendSessionRequest(kServerBlockType);
     LoadCodeTables();
 
-    if (!pendingRequest_.empty()) {
-        SendRequest(pendingRequest_, ActivePage());
-        pendingRequest_.clear();
-        DestroyOnlineStatus();
-        return;
-    }
     if (!serverChanged_ && tables_.MarketBlocksAreCurrent()) {
         SendSessionRequest(kInitialDataSameDayType);
         DestroyOnlineStatus();
@@ -412,6 +419,12 @@ void CMainFrame::OnLoginAccepted() {
     if (askForContractList_) {
         SendSessionRequest(kContractListType, std::uint32_t(contractTableStamp_));
         askForContractList_ = false;
+    }
+    // A download waiting for this login goes after the session's own data,
+    // which the terminal needs whatever the download brings.
+    if (!pendingRequest_.empty()) {
+        SendUnstamped(pendingRequest_);
+        pendingRequest_.clear();
     }
 }
 

@@ -34,6 +34,8 @@ public:
     void Feed(std::span<const std::uint8_t> bytes, const Sink& sink);
 
     bool InBody() const { return inBody_; }
+    // The bytes held of a body still arriving (empty between messages).
+    std::span<const std::uint8_t> PartialBody() const { return inBody_ ? std::span<const std::uint8_t>(body_) : std::span<const std::uint8_t>(); }
     std::size_t HeaderHeld() const { return headerHeld_; }
 
 private:
