@@ -100,90 +100,87 @@ void AddBarItem(PackageCutter& cutter, const Instrument& contract, const std::ve
     cutter.Add(item.Take());
 }
 
-void DayBars(const Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
+BarHistory HistoryOf(Server& server) {
+    return BarHistory(server.GetUniverse(), server.Prices(), server.History(), server.GetOptions().seed);
+}
+
+void DayBars(Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
              PackageCutter& cutter) {
     const Universe& universe = server.GetUniverse();
+    const BarHistory history = HistoryOf(server);
+    const std::time_t now = server.GetClock().Now();
     for (std::size_t c : contracts) {
         if (!Universe::IsStockMarket(universe.Contracts()[c].market)) continue;
         std::vector<EXTBAR> bars;
-        for (const BARRECORD& bar : DailyBars(universe, c, server.Prices().At(c), server.GetOptions().seed))
+        for (const BARRECORD& bar : history.Bars(c, 8, 0, BarHistory::Times::Dates, now))
             if (bar.time >= part.first && bar.time <= part.last) bars.push_back(ToExtBar(bar, bar.time));
         AddBarItem(cutter, universe.Contracts()[c], bars);
     }
 }
 
-// Minute of the day of an axis minute: the first session, then the second.
-int ClockMinute(const Sessions& sessions, int axis) {
-    const int first = sessions.end1 - sessions.start1;
-    return axis <= first ? sessions.start1 + axis : sessions.start2 + (axis - first);
+// The days of the range that have minute bars: the past days of the
+// history and today.
+std::vector<std::int32_t> MinuteDaysIn(Server& server, const BarHistory& history, const DownloadPart& part) {
+    std::vector<std::int32_t> days = history.MinuteDays();
+    days.push_back(server.GetUniverse().TradeDate());
+    std::erase_if(days, [&](std::int32_t d) { return d < part.first || d > part.last; });
+    return days;
 }
 
-// Today's five-minute bars from the day's minute records, dated MMDDhhmm at
-// each bar's last minute, as the intraday bar replies date them.
-void FiveMinuteBars(const Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
+// Five-minute bars of the range, dated MMDDhhmm as the bar replies date them.
+void FiveMinuteBars(Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
                     PackageCutter& cutter) {
     const Universe& universe = server.GetUniverse();
-    const std::int32_t today = universe.TradeDate();
-    if (today < part.first || today > part.last) return;
+    const BarHistory history = HistoryOf(server);
+    const std::time_t now = server.GetClock().Now();
+    std::vector<std::int32_t> monthDays;
+    for (std::int32_t day : MinuteDaysIn(server, history, part)) monthDays.push_back(day % 10000);
+    if (monthDays.empty()) return;
     for (std::size_t c : contracts) {
-        const Instrument& contract = universe.Contracts()[c];
-        if (!Universe::IsStockMarket(contract.market)) continue;
-        const Sessions sessions = server.History().AxisSessions(contract.market);
-        const auto minutes = server.History().Minutes(c, server.History().AxisPoints(contract.market));
+        if (!Universe::IsStockMarket(universe.Contracts()[c].market)) continue;
         std::vector<EXTBAR> bars;
-        std::int32_t lastVolume = 0;
-        for (std::size_t start = 1; start < minutes.size(); start += 5) {
-            const std::size_t end = std::min(minutes.size(), start + 5);
-            BARRECORD bar;
-            for (std::size_t m = start; m < end; ++m) {
-                const std::int32_t price = minutes[m].price;
-                if (price == 0) continue;  // no trade in that minute yet
-                if (bar.open == 0) bar.open = bar.high = bar.low = price;
-                bar.high = std::max(bar.high, price);
-                bar.low = std::min(bar.low, price);
-                bar.close = price;
-                bar.volume = minutes[m].volume - lastVolume;
-            }
-            if (bar.open == 0) continue;
-            lastVolume += bar.volume;
-            const int clock = ClockMinute(sessions, int(end - 1));
-            const std::int32_t time = (today % 10000) * 10000 + (clock / 60) * 100 + clock % 60;
-            bars.push_back(ToExtBar(bar, time));
-        }
-        AddBarItem(cutter, contract, bars);
+        for (const BARRECORD& bar : history.Bars(c, 3, 0, BarHistory::Times::Dates, now))
+            if (std::find(monthDays.begin(), monthDays.end(), bar.time / 10000) != monthDays.end())
+                bars.push_back(ToExtBar(bar, bar.time));
+        AddBarItem(cutter, universe.Contracts()[c], bars);
     }
 }
 
-// Today's minute history: one day of minute records per contract.
-void MinuteHistory(const Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
+// The minute history of the range: one record per day and contract, an
+// entry per axis point with the close and the cumulative volume.
+void MinuteHistory(Server& server, const std::vector<std::size_t>& contracts, const DownloadPart& part,
                    PackageCutter& cutter) {
     const Universe& universe = server.GetUniverse();
-    const std::int32_t today = universe.TradeDate();
-    if (today < part.first || today > part.last) return;
+    const BarHistory history = HistoryOf(server);
+    const std::time_t now = server.GetClock().Now();
+    const std::vector<std::int32_t> days = MinuteDaysIn(server, history, part);
+    if (days.empty()) return;
     for (std::size_t c : contracts) {
         const Instrument& contract = universe.Contracts()[c];
         if (!Universe::IsStockMarket(contract.market)) continue;
-        const auto minutes = server.History().Minutes(c, server.History().AxisPoints(contract.market));
-        // Up to the last minute that traded; earlier quiet minutes carry the
-        // price before them, as the minute records do.
-        std::size_t traded = minutes.size();
-        while (traded > 0 && minutes[traded - 1].price == 0) --traded;
-        if (traded == 0) continue;
-        ByteWriter item = ItemHead(contract);
-        item.U16(1);
-        EXTTENDRECORD head;
-        head.date = today;
-        head.reference = contract.referencePrice;
-        head.count = std::uint16_t(traded);
-        item.Record(head);
-        std::int32_t price = contract.referencePrice;
-        for (std::size_t m = 0; m < traded; ++m) {
-            if (minutes[m].price != 0) price = minutes[m].price;
-            EXTTENDENTRY entry;
-            entry.price = price;
-            entry.volume = minutes[m].volume;
-            item.Record(entry);
+        ByteWriter records;
+        std::uint16_t count = 0;
+        for (std::int32_t day : days) {
+            const std::vector<BARRECORD> minutes = history.DayMinutes(c, day, BarHistory::Times::Dates, now);
+            if (minutes.empty()) continue;
+            EXTTENDRECORD head;
+            head.date = day;
+            head.reference = history.Reference(c, day);
+            head.count = std::uint16_t(std::min<std::size_t>(minutes.size(), 0xFFFF));
+            records.Record(head);
+            std::int32_t volume = 0;
+            for (std::size_t m = 0; m < head.count; ++m) {
+                volume += minutes[m].volume;
+                EXTTENDENTRY entry;
+                entry.price = minutes[m].close;
+                entry.volume = volume;
+                records.Record(entry);
+            }
+            ++count;
         }
+        if (count == 0) continue;
+        ByteWriter item = ItemHead(contract);
+        item.U16(count).Bytes(records.Data().data(), records.Size());
         cutter.Add(item.Take());
     }
 }
@@ -253,7 +250,7 @@ std::optional<std::vector<DownloadPart>> ParseDownloadRequest(const ByteReader& 
     return parts;
 }
 
-std::vector<Payload> BuildDownloadPackages(const Server& server, const std::vector<DownloadPart>& parts) {
+std::vector<Payload> BuildDownloadPackages(Server& server, const std::vector<DownloadPart>& parts) {
     const Universe& universe = server.GetUniverse();
     const ContractKeys keys(universe);
     const std::int32_t today = universe.TradeDate();

@@ -35,7 +35,7 @@ struct DownloadPart {
 std::optional<std::vector<DownloadPart>> ParseDownloadRequest(const ByteReader& payload);
 
 // The data packages of the parts, in part order.
-std::vector<Payload> BuildDownloadPackages(const Server& server, const std::vector<DownloadPart>& parts);
+std::vector<Payload> BuildDownloadPackages(Server& server, const std::vector<DownloadPart>& parts);
 
 // The whole transfer: start, total, the packages, end.
 std::vector<Payload> TransferPackets(std::vector<Payload> packages);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "BarHistory.h"
 #include "Server.h"
 #include "download/DownloadRecords.h"
 #include "download/ExternalRecords.h"
@@ -89,6 +90,37 @@ TEST(DownloadPackagesBuild, DayBarsTextsAndTheTransferFrame) {
         EXPECT_NE(packet.size(), 3u);
         EXPECT_LE(packet.size(), qs::kMaxPackageBytes);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DownloadPackagesBuild, MinuteHistoryHoldsThePastDaysAndToday) {
+    qs::Options options;
+    options.manualClock = true;
+    options.clockStart = *qs::ParseClock("2026-12-18T10:30:00");
+    qs::Server server(options);
+    std::array<char, 7> key{0x11, '6', '0', '0', '0', '0', '1'};
+    const auto packages = qs::BuildDownloadPackages(server, {{kMinuteHistoryKind, 20261101, 20261218, {key}}});
+    ASSERT_EQ(packages.size(), 1u);
+    const ByteReader reader(packages[0]);
+    EXPECT_EQ(reader.U16(2), 0x8200);
+    ASSERT_EQ(reader.U16(8), 1);
+    const std::uint16_t days = *reader.U16(17);
+    EXPECT_EQ(days, qs::kMinuteHistoryDays + 1);
+    // Every day's entries fit and the item ends the package.
+    std::size_t at = 19;
+    std::int32_t previous = 0;
+    for (std::uint16_t d = 0; d < days; ++d) {
+        const auto head = reader.Record<EXTTENDRECORD>(at);
+        ASSERT_TRUE(head);
+        EXPECT_GT(head->date, previous);
+        previous = head->date;
+        at += TendRecordSize(head->count);
+    }
+    EXPECT_EQ(previous, 20261218);
+    EXPECT_EQ(at, packages[0].size());
 }
 
 }  // namespace
