@@ -8,11 +8,48 @@
 #include "Server.h"
 #include "download/DownloadRecords.h"
 #include "download/ExternalRecords.h"
-#include "session/ByteWriter.h"
 
 namespace qs {
 
 namespace {
+
+// Package bytes, written by growing the buffer and copying in place (the
+// general writer's vector inserts trip a false overflow warning of the
+// optimiser at these sizes).
+class PackageWriter {
+public:
+    explicit PackageWriter(std::size_t reserve = 0) { bytes_.reserve(reserve); }
+    template <class T>
+    PackageWriter& Record(const T& value) {
+        return Bytes(&value, sizeof value);
+    }
+    PackageWriter& U8(std::uint8_t v) { return Record(v); }
+    PackageWriter& U16(std::uint16_t v) { return Record(v); }
+    PackageWriter& U32(std::uint32_t v) { return Record(v); }
+    PackageWriter& Bytes(const void* data, std::size_t n) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + n);
+        if (n) std::memcpy(bytes_.data() + at, data, n);
+        return *this;
+    }
+    PackageWriter& Zeros(std::size_t n) {
+        bytes_.resize(bytes_.size() + n);
+        return *this;
+    }
+    // A text cut or padded to `width` bytes.
+    PackageWriter& Text(std::string_view text, std::size_t width, char pad) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + width, std::uint8_t(pad));
+        std::memcpy(bytes_.data() + at, text.data(), std::min(text.size(), width));
+        return *this;
+    }
+    std::size_t Size() const { return bytes_.size(); }
+    const std::vector<std::uint8_t>& Data() const { return bytes_; }
+    std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
 
 constexpr std::size_t kPartHead = sizeof(DOWNLOADITEM);
 constexpr std::size_t kKeyBytes = 7;
@@ -71,9 +108,21 @@ private:
     std::vector<Payload> done_;
 };
 
-ByteWriter ItemHead(const Instrument& contract) {
-    ByteWriter item;
-    item.U8(contract.market).Text(contract.code, 6, ' ');
+#pragma pack(push, 1)
+struct ItemKey {
+    std::uint8_t market = 0;
+    char code[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+};
+#pragma pack(pop)
+
+// The item's market and blank-padded code; writers are sized up front, as
+// every item's length is known before it is written.
+PackageWriter ItemHead(const Instrument& contract, std::size_t length) {
+    ItemKey key;
+    key.market = contract.market;
+    std::memcpy(key.code, contract.code.data(), std::min<std::size_t>(contract.code.size(), 6));
+    PackageWriter item(length);
+    item.Record(key);
     return item;
 }
 
@@ -94,7 +143,7 @@ constexpr std::size_t kMaxItemBars = (kMaxPackageBytes - sizeof(DOWNLOADPACKAGE)
 void AddBarItem(PackageCutter& cutter, const Instrument& contract, const std::vector<EXTBAR>& bars) {
     if (bars.empty()) return;
     const std::size_t n = std::min(bars.size(), kMaxItemBars);
-    ByteWriter item = ItemHead(contract);
+    PackageWriter item = ItemHead(contract, kItemRecordsOffset + n * sizeof(EXTBAR));
     item.U16(std::uint16_t(n));
     for (std::size_t i = bars.size() - n; i < bars.size(); ++i) item.Record(bars[i]);
     cutter.Add(item.Take());
@@ -158,7 +207,7 @@ void MinuteHistory(Server& server, const std::vector<std::size_t>& contracts, co
     for (std::size_t c : contracts) {
         const Instrument& contract = universe.Contracts()[c];
         if (!Universe::IsStockMarket(contract.market)) continue;
-        ByteWriter records;
+        PackageWriter records(days.size() * (sizeof(EXTTENDRECORD) + 250 * sizeof(EXTTENDENTRY)));
         std::uint16_t count = 0;
         for (std::int32_t day : days) {
             const std::vector<BARRECORD> minutes = history.DayMinutes(c, day, BarHistory::Times::Dates, now);
@@ -179,14 +228,14 @@ void MinuteHistory(Server& server, const std::vector<std::size_t>& contracts, co
             ++count;
         }
         if (count == 0) continue;
-        ByteWriter item = ItemHead(contract);
+        PackageWriter item = ItemHead(contract, kItemRecordsOffset + records.Size());
         item.U16(count).Bytes(records.Data().data(), records.Size());
         cutter.Add(item.Take());
     }
 }
 
 std::vector<std::uint8_t> TextItem(std::uint8_t market, const std::string& code, const std::string& text) {
-    ByteWriter item;
+    PackageWriter item(kTextOffset + text.size());
     item.U8(market).Text(code, 6, code.empty() ? '\0' : ' ').Zeros(6).U32(std::uint32_t(text.size()));
     item.Bytes(text.data(), text.size());
     return item.Take();
@@ -194,7 +243,7 @@ std::vector<std::uint8_t> TextItem(std::uint8_t market, const std::string& code,
 
 Payload ProgramPackage() {
     const std::string body = "mwclient data update 29\r\n";
-    ByteWriter package;
+    PackageWriter package(kProgramBytesOffset + body.size());
     package.U16(kDownloadType).U16(kProgramKind | kPackageFlag).Zeros(4);
     package.Text("新程序已下载到下载目录。", kProgramMessageBytes, '\0');
     package.Text(kProgramFileName, kProgramNameBytes, '\0');
@@ -203,7 +252,7 @@ Payload ProgramPackage() {
 }
 
 Payload ControlPacket(std::uint16_t kind, std::uint32_t value = 0) {
-    ByteWriter packet;
+    PackageWriter packet(sizeof(DOWNLOADPACKAGE) + 2);
     packet.U16(kDownloadType).U16(std::uint16_t(kind | kPackageFlag)).Zeros(4).U32(value);
     return packet.Take();
 }

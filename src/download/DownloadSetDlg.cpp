@@ -70,10 +70,15 @@ bool CDownloadSetDlg::OnInitDialog() {
     for (Dialog* panel : std::initializer_list<Dialog*>{day_.get(), kinds_[0].get(), kinds_[1].get(), kinds_[2].get(), program_.get()}) {
         panel->Create(false);
         panel->MoveWindow(frame);
+        // A child shows with its parent unless hidden: only the tab's panel shows.
+        panel->ShowWindow(SW_HIDE);
     }
     LoadSettings();
     ShowPanel(IDC_TAB_DAY);
-    return true;
+    // The tabs come first in the tab order, and Enter presses the focused
+    // button: start on OK so Enter confirms, as a trader expects.
+    SetFocusTo(IDOK);
+    return false;
 }
 
 Dialog* CDownloadSetDlg::PanelOf(UINT tab) const {

@@ -220,7 +220,7 @@ private:
         }
         // Every other line acts on the main window, which may be still in the
         // making (a message it shows then) or already gone.
-        if (!frame_->IsWindow()) return Fail(line, "the main window is not there");
+        if (!frame_->IsWindow()) return StepBeforeMainWindow(line);
         // The keyboard goes to the main window once it stands, unless a
         // dialog of its making holds it.
         if (!activated_ && frame_->Widget()->isVisible() && !QApplication::activeModalWidget()) {
@@ -254,6 +254,26 @@ private:
         } else if (line.verb == "snapshot") {
             if (!Snapshot(frame_, arg)) return Fail(line, "cannot write " + arg);
         }
+    }
+
+    // A message the start shows before the main window exists (the version
+    // check's): the script can still look at it and answer it by keys.
+    void StepBeforeMainWindow(const ScriptLine& line) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (line.verb != "snapshot" && line.verb != "key"))
+            return Fail(line, "the main window is not there");
+        Next(0);
+        if (line.verb == "snapshot") {
+            if (!modal->grab().save(QString::fromStdString(NativePath(line.argument)), "PNG"))
+                Fail(line, "cannot write " + line.argument);
+            return;
+        }
+        int key = 0;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        if (!ParseKey(line.argument, key, mods, text)) return Fail(line, "unknown key " + line.argument);
+        QWidget* focus = QApplication::focusWidget();
+        SendKey(focus && modal->isAncestorOf(focus) ? focus : modal, key, mods, text);
     }
 
     std::vector<ScriptLine> lines_;

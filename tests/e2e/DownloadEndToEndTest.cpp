@@ -12,7 +12,9 @@
 #include "download/ExternalRecords.h"
 #include "download/ExternalTree.h"
 #include "download/TransferProgressDlg.h"
+#include "platform/HtmlView.h"
 #include "session/ByteWriter.h"
+#include "support/Keys.h"
 #include "support/UserFolders.h"
 
 using namespace platform;
@@ -291,12 +293,66 @@ TEST_F(DownloadEndToEnd, TheDownloadCommandIsOffDuringATransfer) {
     frame->Download()->PreparePackageFolder();
     frame->DispatchPayload(Packet(0x8900));
     EXPECT_TRUE(frame->Download()->Busy());
+    CTransferProgressDlg* window = frame->Download()->Progress();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetDlgItemText(IDC_TRANSFER_KIND), "等候接收盘后数据");
+    frame->DispatchPayload(Packet(0x8B00, {}, 1234567));
+    EXPECT_EQ(window->Mode(), CTransferProgressDlg::kDownload);
+    EXPECT_EQ(window->GetWindowText(), "盘后数据下载");
+    EXPECT_EQ(window->GetDlgItemText(IDC_TRANSFER_TOTAL), "1,234,567");
+    // A package still arriving moves the package bar; it is not saved yet.
+    Bytes partial = Packet(0x8110, {1, 0});
+    frame->OnTransferPacket(partial, 5000);
+    EXPECT_EQ(window->Status().size, 5000);
+    EXPECT_EQ(window->Status().done, std::int32_t(partial.size()));
+    EXPECT_EQ(window->GetDlgItemText(IDC_TRANSFER_KIND), "日线数据...");
+    EXPECT_EQ(frame->Download()->SavedPackages(), 0);
     Automation::OnDialog(IDD_DOWNLOAD_SET, [](Dialog&) { ADD_FAILURE() << "the dialog opened during a transfer"; });
     frame->SendMessage(WM_COMMAND, ID_DOWNLOAD_DATA, 0);
     frame->Download()->Progress()->ClickButton(IDCANCEL);
     EXPECT_EQ(frame->Download()->Progress()->GetDlgItemText(IDCANCEL), "关闭");
     frame->Download()->Progress()->ClickButton(IDCANCEL);
     EXPECT_FALSE(frame->Download()->Busy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadEndToEnd, TheMakerCommandOpensTheMakersSite) {
+    ClearOpenedUrlsForTests();
+    frame->SendMessage(WM_COMMAND, ID_OPEN_MAKER_SITE, 0);
+    EXPECT_TRUE(OpenedUrlsForTests().empty());  // no site set: nothing opens
+    WritePrivateProfileString("Update", "MakerSite", "127.0.0.9:8080", ".\\km.cfg");
+    frame->SendMessage(WM_COMMAND, ID_OPEN_MAKER_SITE, 0);
+    EXPECT_EQ(OpenedUrlsForTests(), (std::vector<std::string>{"http://127.0.0.9:8080/"}));
+    EXPECT_TRUE(frame->IsWindow());
+    ClearOpenedUrlsForTests();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadEndToEnd, EnterInTheDialogSendsTheRequestAndTheDayPanelShows) {
+    StartServer();
+    RecordRequests({kDownloadType});
+    ASSERT_TRUE(LogIn());
+    WritePrivateProfileString("下载设置", "page1", "0,0,0,1,0", ".\\km.cfg");
+    bool dayShown = false, othersHidden = true;
+    Automation::OnDialog(IDD_DOWNLOAD_SET, [&](Dialog& d) {
+        auto& dialog = dynamic_cast<CDownloadSetDlg&>(d);
+        // Before the dialog shows, "visible" is what shows with it.
+        dayShown = !dialog.DayPanel().Widget()->isHidden() && dialog.ShownPanel() == &dialog.DayPanel();
+        othersHidden = dialog.ProgramPanel().Widget()->isHidden() && dialog.KindPanel(0).Widget()->isHidden();
+        PressKey(FocusedWidget(d), Qt::Key_Return);
+        if (!d.Ended()) d.ClickButton(IDCANCEL);
+    });
+    frame->OnDownloadData();
+    EXPECT_TRUE(dayShown);
+    EXPECT_TRUE(othersHidden);
+    ASSERT_TRUE(PumpUntil([&] { return !DownloadRequests().empty(); }));
+    EXPECT_EQ(DownloadRequests().front(), Hex("ffdf 0040 00000000 0100 0403 00000000 00000000 0100 00000000000000"));
 }
 
 }  // namespace
