@@ -176,15 +176,17 @@ CDownloadKindDlg* CDownloadSetDlg::TargetPanel() const {
 }
 
 void CDownloadSetDlg::OnAddStock() {
+    // The selection is taken first: emptying the search moves it to the top.
+    ListBox* list = Item<ListBox>(IDC_DOWNLOAD_STOCKS);
+    const int selected = list->GetCurSel();
     SetDlgItemText(IDC_DOWNLOAD_SEARCH, "");
     CDownloadKindDlg* target = TargetPanel();
-    ListBox* list = Item<ListBox>(IDC_DOWNLOAD_STOCKS);
     if (!target) return;
-    if (list->GetCurSel() < 0) {
+    if (selected < 0) {
         Beep();
         return;
     }
-    std::string entry = list->GetText(list->GetCurSel());
+    std::string entry = list->GetText(selected);
     const std::string name = entry.substr(entry.find('\t') + 1);
     if (!byCode_) {
         for (const CODEINFO& record : tables_.Contracts())

@@ -59,24 +59,25 @@ void CDownloadTransfer::OnTransferPacket(std::span<const std::uint8_t> payload, 
             progress_->SetMode(CTransferProgressDlg::kDownload, reader.I32(8).value_or(0));
         return;
     }
-    if (complete && kind < kTransferStart) SavePackage(payload);
-    if (progress_ && !converting_ && kind < kTransferStart)
-        SendStatus(kind, "", std::int32_t(declared), std::int32_t(payload.size()));
+    if (kind >= kTransferStart) return;
+    const bool saved = !complete || SavePackage(payload);
+    if (progress_ && !converting_)
+        SendStatus(kind, saved ? "" : "数据包保存失败", std::int32_t(declared), std::int32_t(payload.size()));
 }
 
-void CDownloadTransfer::SavePackage(std::span<const std::uint8_t> payload) {
-    if (folder_.empty() || converting_) return;
+bool CDownloadTransfer::SavePackage(std::span<const std::uint8_t> payload) {
+    if (folder_.empty() || converting_) return false;
     std::string path;
     do {
         path = folder_ + "ph" + std::to_string(nextNumber_++) + ".tmp";
     } while (FileExists(path));
-    const bool whole = WriteFileAtomic(path, {reinterpret_cast<const char*>(payload.data()), payload.size()});
-    if (whole) {
+    if (WriteFileAtomic(path, {reinterpret_cast<const char*>(payload.data()), payload.size()})) {
         ++saved_;
-        return;
+        return true;
     }
+    // Nothing half written stays behind to be converted.
     RemoveFile(path);
-    if (progress_) SendStatus(0, "数据包保存失败", 0, 0);
+    return false;
 }
 
 void CDownloadTransfer::SendStatus(std::uint16_t kind, const std::string& text, std::int32_t size, std::int32_t done) {

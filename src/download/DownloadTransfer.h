@@ -52,7 +52,8 @@ public:
     int SavedPackages() const { return saved_; }
 
 private:
-    void SavePackage(std::span<const std::uint8_t> payload);
+    // False when the package could not be saved whole (nothing of it stays).
+    bool SavePackage(std::span<const std::uint8_t> payload);
     void SendStatus(std::uint16_t kind, const std::string& text, std::int32_t size, std::int32_t done);
     void DestroyProgress();
 

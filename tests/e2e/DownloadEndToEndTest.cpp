@@ -356,3 +356,55 @@ TEST_F(DownloadEndToEnd, EnterInTheDialogSendsTheRequestAndTheDayPanelShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadEndToEnd, APackageThatCannotBeSavedIsDroppedAndTheWindowSaysSo) {
+    frame->Download()->PreparePackageFolder();
+    frame->DispatchPayload(Packet(0x8900));
+    // The folder is gone and a file stands in its place: no package can be saved.
+    std::filesystem::remove_all(folder.Path() + "/phtemp");
+    TempFolder::Put("phtemp", "x");
+    frame->DispatchPayload(Packet(0x8110, {1, 0}));
+    EXPECT_EQ(frame->Download()->SavedPackages(), 0);
+    EXPECT_EQ(frame->Download()->Progress()->GetDlgItemText(IDC_TRANSFER_STATUS), "数据包保存失败");
+    EXPECT_EQ(TempFolder::Contents("phtemp"), "x");
+    frame->Download()->Stop();
+}
+
+TEST_F(DownloadEndToEnd, SearchAndAddInTheSettingsDialog) {
+    StartServer();
+    ASSERT_TRUE(LogIn());
+    std::vector<std::string> messages;
+    Automation::OnMessageBox([&](const MessageBoxCall& call) {
+        messages.push_back(call.text);
+        return IDOK;
+    });
+    std::vector<std::string> listed;
+    Automation::OnDialog(IDD_DOWNLOAD_SET, [&](Dialog& d) {
+        auto& dialog = dynamic_cast<CDownloadSetDlg&>(d);
+        dialog.ShowPanel(IDC_TAB_MINUTE);
+        dialog.ClickButton(IDC_BY_CODE);
+        // The search edit takes the focus (the dialog is not on the screen
+        // yet, so the edit's notice is sent as the edit would send it).
+        dialog.Item<Edit>(IDC_DOWNLOAD_SEARCH)->SetFocus();
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DOWNLOAD_SEARCH, EN_SETFOCUS), 0);
+        EXPECT_EQ(dialog.GetDefID(), IDC_ADD_STOCK);
+        dialog.SetDlgItemText(IDC_DOWNLOAD_SEARCH, "600002");
+        ListBox* stocks = dialog.Item<ListBox>(IDC_DOWNLOAD_STOCKS);
+        ASSERT_GE(stocks->GetCurSel(), 0);
+        EXPECT_EQ(stocks->GetText(stocks->GetCurSel()).substr(0, 6), "600002");
+        PressKey(FocusedWidget(d), Qt::Key_Return);  // Enter in the search adds
+        dialog.SetDlgItemText(IDC_DOWNLOAD_SEARCH, "600002");
+        PressKey(FocusedWidget(d), Qt::Key_Return);  // a second time: already listed
+        listed = dialog.KindPanel(1).Entries();
+        dialog.ClickButton(IDCANCEL);
+    });
+    frame->OnDownloadData();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].substr(0, 7), "600002\t");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("已在用户自选股列表中"), std::string::npos);
+}
+
+}  // namespace

@@ -7,7 +7,9 @@
 #include "platform/Application.h"
 #include "platform/Automation.h"
 #include "platform/Dialog.h"
+#include "platform/Files.h"
 #include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TempFolder.h"
 
@@ -98,4 +100,14 @@ TEST_F(ScriptTest, ClicksReachTheControlsOfAnOpenDialog) {
     EXPECT_EQ(Run("command 40001\nwait 0.2\nclick 60 95\nclick 60 60\nwait 0.2\nquit\n"), 0);
     EXPECT_EQ(frame.result, IDOK);
     EXPECT_EQ(frame.chosen, 0);
+}
+
+TEST_F(ScriptTest, AMessageBeforeTheMainWindowIsSeenAndAnsweredByKeys) {
+    FrameWnd early;  // not made yet, as during the start-up's version check
+    std::ofstream(folder.Path() + "/early.txt") << "wait 0.3\nsnapshot prompt.png\nkey Escape\nwait 0.1\nquit\n";
+    std::string error;
+    ASSERT_TRUE(StartScript(folder.Path() + "/early.txt", &early, error)) << error;
+    EXPECT_EQ(MessageBox("版本已升级!老版本还可以使用,现在就更新?", "发现新版本", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(Application::Instance()->Exec(), 0);
+    EXPECT_GT(FileLength(folder.Path() + "/prompt.png").value_or(0), 0u);
 }
