@@ -408,3 +408,43 @@ TEST_F(DownloadEndToEnd, SearchAndAddInTheSettingsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes TwoItemBars(const char* first, const char* second) {
+    ByteWriter w;
+    w.U16(kDownloadType).U16(0x8110).Zeros(4).U16(2);
+    for (const char* code : {first, second}) {
+        EXTBAR bar;
+        bar.date = 20261218;
+        w.U8(0x11).Bytes(code, 6).U16(1).Record(bar);
+    }
+    return w.Take();
+}
+
+TEST_F(DownloadEndToEnd, ClosingTheFrameStopsTheConversionFirst) {
+    frame->Download()->PreparePackageFolder();
+    frame->DispatchPayload(Packet(0x8900));
+    frame->DispatchPayload(TwoItemBars("600001", "600002"));
+    frame->DispatchPayload(TwoItemBars("600003", "600004"));
+    int prompts = 0;
+    Automation::OnMessageBox([&](const MessageBoxCall& call) {
+        if (call.text == " 退出系统？") ++prompts;
+        return IDNO;
+    });
+    // The close arrives while the conversion pumps the event loop.
+    frame->PostMessage(WM_CLOSE, 0, 0);
+    frame->OnConvertTmpFiles();
+    EXPECT_EQ(prompts, 0);
+    EXPECT_FALSE(frame->Download()->Busy());
+    EXPECT_TRUE(Exists("data/shase/day/600001.day"));
+    EXPECT_FALSE(Exists("data/shase/day/600002.day"));  // stopped after its first item
+    EXPECT_TRUE(Exists("data/shase/day/600003.day"));   // the next package still starts
+    EXPECT_FALSE(Exists("data/shase/day/600004.day"));
+    EXPECT_TRUE(ListDirectory(".\\phtemp\\*.*").empty());
+    // Once it has unwound, the close asks as always.
+    ASSERT_TRUE(PumpUntil([&] { return prompts == 1; }, 5));
+    EXPECT_TRUE(frame->IsWindow());
+}
+
+}  // namespace
