@@ -48,7 +48,10 @@ std::string DateText(std::time_t when) {
 
 std::string SwitchText(const std::vector<bool>& switches) {
     std::string text;
-    for (std::size_t i = 0; i < switches.size(); ++i) text += (i ? "," : "") + std::string(switches[i] ? "1" : "0");
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        if (i) text += ',';
+        text += switches[i] ? '1' : '0';
+    }
     return text;
 }
 
@@ -250,7 +253,12 @@ void CDirSelectDlg::Fill() {
     if (path_ != "/") list->AddString("[..]");
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path_, error))
-        if (entry.is_directory(error)) list->AddString("[" + Utf8ToGbk(entry.path().filename().string()) + "]");
+        if (entry.is_directory(error)) {
+            std::string item(1, '[');
+            item += Utf8ToGbk(entry.path().filename().string());
+            item += ']';
+            list->AddString(item);
+        }
     SetDlgItemText(IDC_DIR_PATH, Utf8ToGbk(path_));
 }
 
@@ -262,9 +270,10 @@ void CDirSelectDlg::Enter(int index) {
     const std::string name = GbkToUtf8(entry.substr(1, entry.size() - 2));
     if (name == "..") {
         path_ = std::filesystem::path(path_).parent_path().string();
-        if (path_.empty()) path_ = "/";
+        if (path_.empty()) path_.assign(1, '/');
     } else if (name.find('/') == std::string::npos) {
-        path_ = (path_ == "/" ? "" : path_) + "/" + name;
+        if (path_ != "/") path_ += '/';
+        path_ += name;
     }
     Fill();
 }
