@@ -58,6 +58,9 @@ protected:
         for (const char* f : {"default.clr", "km.cfg", "mwClient.ini", "KmNews.cfg"}) folder.CopyData(f);
         frame = OpenTestFrame<CMainFrame>();
         ASSERT_NE(frame, nullptr);
+        // No server here: the login the frame would offer half a second
+        // after it stands is not part of these tests.
+        frame->KillTimer(CMainFrame::kLoginTimer);
     }
     void TearDown() override { CloseTestFrame(frame); }
 
