@@ -5,17 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/ChartPanes.h"
 #include "analysis/DrawIndicatorPane.h"
 #include "analysis/TechAnalysisObj.h"
 #include "draw/DrawInfoBox.h"
 #include "frame/MainFrame.h"
 #include "page/BasePageView.h"
 #include "platform/Dc.h"
-#include "platform/Font.h"
 #include "platform/FrameWnd.h"
 #include "platform/Messages.h"
-#include "platform/Pen.h"
-#include "platform/RecordingDc.h"
 #include "resource/SysControl.h"
 #include "session/RequestSequence.h"
 
@@ -53,14 +51,7 @@ CDrawKLineChart::CDrawKLineChart(const Rect& rect, CBasePageView* page, const CO
     if ((std::uint8_t(kind) & 0x31) == 0x31) seriesNumber = series;
     titleFont = SysFont(3);
     titleColour = SysColor(56);
-    {
-        std::unique_ptr<Dc> dc = page ? page->GetDC() : nullptr;
-        if (!dc) dc = std::make_unique<RecordingDc>(1, 1);
-        Font* previous = titleFont ? dc->SelectObject(titleFont) : nullptr;
-        const TextMetrics m = dc->GetTextMetrics();
-        titleHeight = m.height + m.externalLeading + 2;
-        if (previous) dc->SelectObject(previous);
-    }
+    titleHeight = panes::TitleHeight(page, titleFont);
     CalcPanelRects();
     const std::uint8_t paneStyle = std::uint8_t(kind);
     pricePane = new CDrawIndicatorPane(priceRect, priceMargins, "KLINE", paneStyle);
@@ -78,14 +69,9 @@ CDrawKLineChart::~CDrawKLineChart() = default;
 
 CMainFrame* CDrawKLineChart::Frame() const { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
 
-std::unique_ptr<Dc> CDrawKLineChart::PageDc(CBasePageView* page) const {
-    if (!page) return nullptr;
-    std::unique_ptr<Dc> dc = page->GetDC();
-    if (dc) page->OnPrepareDC(*dc);
-    return dc;
-}
+std::unique_ptr<Dc> CDrawKLineChart::PageDc(CBasePageView* page) const { return panes::PageDc(page); }
 
-bool CDrawKLineChart::CursorAllowed(CBasePageView* page) const { return !page || page->CrossHair(); }
+bool CDrawKLineChart::CursorAllowed(CBasePageView* page) const { return panes::CursorAllowed(page); }
 
 void CDrawKLineChart::CalcPanelRects() {
     priceMargins = Rect{2, 2, 70, 10};
@@ -142,13 +128,8 @@ int CDrawKLineChart::SetContract(const CODEINFO* info, CBasePageView* page) {
     for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
         if (pane) pane->SetPointCount(0);
     if (infoBox) infoBox->SetCodeRecords(std::span<const CODEINFO>(contract.data(), 1), page);
-    int decimals = 0, flags = -1, divisor = 1;
-    if (CMainFrame* frame = Frame()) {
-        CONTRACTKEY key;
-        key.market = contract[0].market;
-        std::memcpy(key.code, contract[0].code, sizeof key.code);
-        divisor = frame->GetContractDivisor(key, &decimals, &flags);
-    }
+    int decimals = 0, flags = -1;
+    const int divisor = panes::ContractDivisor(contract[0], decimals, flags);
     if (flags >= 0 && kind != 0) kind = char(flags);
     priceDivisor = std::int16_t(divisor);
     priceDecimals = std::int16_t(decimals);
@@ -169,18 +150,13 @@ int CDrawKLineChart::Zoom(int step, CBasePageView* page) {
     const int index = zoomIndex == -1 ? kDefaultZoom : std::clamp(zoomIndex + step, 0, kZoomSteps - 1);
     if (index == zoomIndex) return 0;
     zoomIndex = index;
-    int needed = 0;
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
-        if (pane) needed = std::max(needed, pane->SetBarSpacing(kZoomTable[index], page));
+    const int needed = panes::SetBarSpacing({pricePane, volumePane, indicatorPane}, kZoomTable[index], page);
     InvalidateTimeAxis(page);
     return needed;
 }
 
 int CDrawKLineChart::GetBarsNeeded() const {
-    int needed = 0;
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
-        if (pane) needed = std::max(needed, pane->GetBarsNeeded());
-    return needed;
+    return panes::BarsNeeded({pricePane, volumePane, indicatorPane});
 }
 
 int CDrawKLineChart::TakeBarsReceived() {
@@ -208,9 +184,7 @@ void CDrawKLineChart::InvalidateTimeAxis(CBasePageView* page) {
 
 void CDrawKLineChart::HandBars(int firstChanged, CBasePageView* page) {
     barData = barArray.data();
-    const BARSET set{BarCount(), firstChanged, barData};
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
-        if (pane) pane->SetBars(&set, page);
+    panes::SetBars({pricePane, volumePane, indicatorPane}, BARSET{BarCount(), firstChanged, barData}, page);
 }
 
 void CDrawKLineChart::OnData(ReplyBytes reply, CBasePageView* page) {
@@ -245,17 +219,11 @@ void CDrawKLineChart::PrependBars(std::span<const BARRECORD> received, CBasePage
     if (received.empty()) return;
     const int taken = bars::PrependBars(barArray, received, kind == 0);
     if (taken == 0) return;
-    if (cursorBar >= 0) cursorBar += taken;
+    const bool placed = cursorBar >= 0;
+    if (placed) cursorBar += taken;
     HandBars(0, page);
-    if (cursorBar < 0) {
-        const int last = BarCount() - 1;
-        cursorBar = last;
-        for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
-            if (pane) pane->SetCursorBar(last, page, nullptr);
-    } else {
-        for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
-            if (pane) pane->cursorBar = cursorBar;
-    }
+    if (!placed) cursorBar = BarCount() - 1;
+    panes::FollowCursor({pricePane, volumePane, indicatorPane}, cursorBar, placed, page);
     RepaintAfterData(page);
 }
 
@@ -287,17 +255,10 @@ void CDrawKLineChart::SetCursor(int bar, CBasePageView* page) {
     if (bar == cursorBar && (cursorShown || bar < 0 || !CursorAllowed(page))) return;
     std::unique_ptr<Dc> dc = PageDc(page);
     if (dc && cursorBar >= 0) DrawCursorLine(dc.get());
-    if (bar < 0) {
-        cursorShown = 0;
-        if (infoBox) infoBox->Show(false, page);
-    } else if (!cursorShown && CursorAllowed(page)) {
-        cursorShown = 1;
-        if (infoBox) infoBox->Show(true, page);
-    }
+    panes::ShowCursor(bar, cursorShown, infoBox, page);
     cursorBar = bar;
     if (bar < 0) return;
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane, indicatorPane})
-        if (pane) pane->SetCursorBar(bar, page, dc.get());
+    panes::SetCursorBar({pricePane, volumePane, indicatorPane}, bar, page, dc.get());
     if (dc) DrawCursorLine(dc.get());
     ShowCursorInfo(page, dc.get());
 }
@@ -306,13 +267,7 @@ void CDrawKLineChart::DrawCursorLine(Dc* dc) {
     if (!dc || !cursorShown || !pricePane || cursorBar < 0) return;
     const int x = pricePane->GetBarX(cursorBar);
     if (x < 0) return;
-    Pen pen(PS_SOLID, 1, SysColor(73));
-    Pen* previous = dc->SelectObject(&pen);
-    const int oldRop = dc->SetROP2(R2_XORPEN);
-    dc->MoveTo(x, priceRect.top + priceMargins.top + 1);
-    dc->LineTo(x, indicatorRect.bottom - indicatorMargins.bottom);
-    dc->SetROP2(oldRop);
-    dc->SelectObject(previous);
+    panes::DrawCursorLine(dc, x, priceRect.top + priceMargins.top + 1, indicatorRect.bottom - indicatorMargins.bottom);
 }
 
 void CDrawKLineChart::ShowCursorInfo(CBasePageView* page, Dc* dc) {
@@ -372,8 +327,6 @@ bool CDrawKLineChart::SendDayRequest(CBasePageView* page) {
 bool CDrawKLineChart::OnKeyDown(UINT vk, UINT, UINT flags, CBasePageView* page) {
     int d = cursorBar;
     const int f = pricePane ? pricePane->firstVisible : 0;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const int quarter = pricePane ? std::max(1, pricePane->gridCount / 4) : 1;
     switch (vk) {
         case VK_RETURN: {
             CMainFrame* frame = Frame();
@@ -404,23 +357,12 @@ bool CDrawKLineChart::OnKeyDown(UINT vk, UINT, UINT flags, CBasePageView* page) 
             return true;
         }
         case VK_LEFT:
-            if (cursorShown) {
-                d -= ctrl ? quarter : 1;
-                if (d < 0) {
-                    if (f == 0) return false;
-                    d = 0;
-                }
-            } else if (BarCount() > 0 && pricePane) {
-                d = std::min(BarCount(), f + pricePane->gridCount) - 1;
-            }
+        case VK_RIGHT: {
+            const std::optional<int> target = panes::ArrowTarget(vk, d, cursorShown, BarCount(), pricePane);
+            if (!target) return false;
+            d = *target;
             break;
-        case VK_RIGHT:
-            if (cursorShown) {
-                d = std::min(d + (ctrl ? quarter : 1), BarCount() - 1);
-            } else if (BarCount() > 0) {
-                d = f;
-            }
-            break;
+        }
         default:
             return false;
     }
@@ -437,15 +379,11 @@ int CDrawKLineChart::HitTest(int x, int y, CBasePageView* page, int selected) {
     else if (priceRect.Contains(p)) capturedPane = pricePane;
     else if (indicatorRect.Contains(p)) capturedPane = indicatorPane;
     if (!capturedPane) return 0;
-    const int r = capturedPane->HitTest(x, y, page, selected);
-    if (r > 0 && (r - 1 != cursorBar || !cursorShown)) SetCursor(r - 1, page);
-    return r;
+    return panes::FollowHit(*this, capturedPane->HitTest(x, y, page, selected), page);
 }
 
 bool CDrawKLineChart::MoveHandleTo(int, int x, int y, CBasePageView* page) {
-    if (!capturedPane) return true;
-    const int r = capturedPane->HitTest(x, y, page, 1);
-    if (r > 0 && (r - 1 != cursorBar || !cursorShown)) SetCursor(r - 1, page);
+    if (capturedPane) panes::FollowHit(*this, capturedPane->HitTest(x, y, page, 1), page);
     return true;
 }
 
@@ -458,17 +396,13 @@ void CDrawKLineChart::OnDblClk(int hit, CBasePageView* page) {
 }
 
 bool CDrawKLineChart::MoveTo(const Rect& rect, CBasePageView* page) {
-    const Point offset = infoBox ? Point{infoBox->position.left - position.left, infoBox->position.top - position.top}
-                                 : Point{};
+    const Point offset = panes::InfoBoxOffset(infoBox, position);
     if (!CDrawObj::MoveTo(rect, page)) return false;
     CalcPanelRects();
     if (pricePane) pricePane->MoveTo(priceRect, page);
     if (volumePane) volumePane->MoveTo(volumeRect, page);
     if (indicatorPane) indicatorPane->MoveTo(indicatorRect, page);
-    if (infoBox) {
-        const int left = rect.left + offset.x, top = rect.top + offset.y;
-        infoBox->MoveTo(Rect{left, top, left + 1, top + 1}, page);
-    }
+    panes::PlaceInfoBox(infoBox, rect, offset, page);
     RepaintAfterData(page);
     return true;
 }
@@ -499,8 +433,7 @@ int CDrawKLineChart::FindNextLabel(int i, std::string& label) const {
 void CDrawKLineChart::DrawTitleStrip(Dc* dc) {
     if (!dc) return;
     titleColour = SysColor(56);
-    const Rect strip{position.left + 1, position.top + 1, position.right - 1, priceRect.top - 1};
-    if (!strip.IsEmpty()) dc->FillSolidRect(strip, SysColor(55));
+    const Rect strip = panes::FillTitleStrip(dc, position, priceRect.top);
     std::string text;
     if (!contract.empty()) {
         const char* name = contract[0].name;
@@ -527,13 +460,7 @@ void CDrawKLineChart::DrawTitleStrip(Dc* dc) {
                  text += "  "; break;
     }
     if (indicatorPane && indicatorPane->indicator) text += indicatorPane->indicator->name + "指标";
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(titleColour);
-    Font* previous = titleFont ? dc->SelectObject(titleFont) : nullptr;
-    Rect box{strip.left + 2, position.top + 1, strip.right, position.top + titleHeight};
-    dc->DrawText(text, box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    if (previous) dc->SelectObject(previous);
-    dc->SetBkMode(oldMode);
+    panes::DrawTitleText(dc, text, strip, position, titleHeight, titleFont, titleColour);
 }
 
 void CDrawKLineChart::Draw(Dc* dc, const Rect& clip) {
@@ -542,12 +469,8 @@ void CDrawKLineChart::Draw(Dc* dc, const Rect& clip) {
     DrawCursorLine(dc);
     const Rect axis{position.left, position.bottom - 19, position.right, position.bottom};
     if (!pricePane || axis.Intersect(clip).IsEmpty()) return;
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(SysColor(82));
-    Font* previous = SysFont(21) ? dc->SelectObject(SysFont(21)) : nullptr;
-    Pen pen(PS_SOLID, 1, SysColor(16));
-    Pen* previousPen = dc->SelectObject(&pen);
-    const int s = std::max(1, dc->GetTextExtent("12345").cx / std::max(1, pricePane->barSpacing));
+    const panes::AxisStyle axisStyle(dc);
+    const int s = panes::AxisLabelStep(dc, *pricePane);
     const int end = std::min(BarCount(), pricePane->firstVisible + pricePane->gridCount);
     const int top = position.bottom - kTimeAxisHeight;
     std::string label;
@@ -556,12 +479,7 @@ void CDrawKLineChart::Draw(Dc* dc, const Rect& clip) {
         if (d < 0) break;
         const int x = pricePane->GetBarX(d);
         if (x < 0) break;
-        dc->MoveTo(x, top);
-        dc->LineTo(x, top + 5);
-        dc->TextOut(x + 2, top + 2, label);
+        panes::DrawAxisMark(dc, x, top, label);
         d += s;
     }
-    dc->SelectObject(previousPen);
-    if (previous) dc->SelectObject(previous);
-    dc->SetBkMode(oldMode);
 }

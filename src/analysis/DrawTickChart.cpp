@@ -7,18 +7,16 @@
 #include <memory>
 
 #include "analysis/BarSeries.h"
+#include "analysis/ChartPanes.h"
 #include "analysis/DrawIndicatorPane.h"
 #include "analysis/DrawKLineChart.h"
 #include "draw/DrawInfoBox.h"
 #include "frame/MainFrame.h"
 #include "page/BasePageView.h"
 #include "platform/Dc.h"
-#include "platform/Font.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
-#include "platform/Pen.h"
-#include "platform/RecordingDc.h"
 #include "resource/SysControl.h"
 #include "session/ByteReader.h"
 #include "session/RequestSequence.h"
@@ -42,13 +40,6 @@ std::tm LocalTm(std::time_t t) {
 
 bool BidAskKind(char kind) { return (std::uint8_t(kind) & 0x40) != 0; }
 
-std::unique_ptr<Dc> PageDc(CBasePageView* page) {
-    if (!page) return nullptr;
-    std::unique_ptr<Dc> dc = page->GetDC();
-    if (dc) page->OnPrepareDC(*dc);
-    return dc;
-}
-
 // The records of a reply: n claimed, as many as the payload holds.
 std::vector<BARRECORD> ReadTicks(const ByteReader& reader, std::size_t at, int claimed) {
     std::vector<BARRECORD> out;
@@ -69,14 +60,7 @@ CDrawTickChart::CDrawTickChart(const Rect& rect, CBasePageView* page, const CODE
     kind = chartKind;
     titleFont = SysFont(3);
     titleColour = SysColor(56);
-    {
-        std::unique_ptr<Dc> dc = page ? page->GetDC() : nullptr;
-        if (!dc) dc = std::make_unique<RecordingDc>(1, 1);
-        Font* previous = titleFont ? dc->SelectObject(titleFont) : nullptr;
-        const TextMetrics m = dc->GetTextMetrics();
-        titleHeight = m.height + m.externalLeading + 2;
-        if (previous) dc->SelectObject(previous);
-    }
+    titleHeight = panes::TitleHeight(page, titleFont);
     CalcPanelRects();
     pricePane = new CDrawIndicatorPane(priceRect, priceMargins, kTickIndicator, std::uint8_t(kind));
     volumePane = new CDrawIndicatorPane(volumeRect, volumeMargins, "VOL", std::uint8_t(std::uint8_t(kind) | 0x80));
@@ -90,7 +74,7 @@ CDrawTickChart::CDrawTickChart(const Rect& rect, CBasePageView* page, const CODE
 
 CDrawTickChart::~CDrawTickChart() = default;
 
-bool CDrawTickChart::CursorAllowed(CBasePageView* page) const { return !page || page->CrossHair(); }
+bool CDrawTickChart::CursorAllowed(CBasePageView* page) const { return panes::CursorAllowed(page); }
 
 void CDrawTickChart::CalcPanelRects() {
     priceMargins = Rect{2, 2, 70, 10};
@@ -126,13 +110,8 @@ int CDrawTickChart::SetContract(const CODEINFO* info, CBasePageView* page) {
     for (CDrawIndicatorPane* pane : {pricePane, volumePane})
         if (pane) pane->SetPointCount(0);
     if (infoBox) infoBox->SetCodeRecords(std::span<const CODEINFO>(contract.data(), 1), page);
-    int decimals = 0, flags = -1, divisor = 1;
-    if (CMainFrame* frame = Frame()) {
-        CONTRACTKEY key;
-        key.market = copy.market;
-        std::memcpy(key.code, copy.code, sizeof key.code);
-        divisor = frame->GetContractDivisor(key, &decimals, &flags);
-    }
+    int decimals = 0, flags = -1;
+    const int divisor = panes::ContractDivisor(copy, decimals, flags);
     if (flags > 0 && kind != 0) kind = char(flags);
     priceDivisor = std::int16_t(divisor);
     priceDecimals = std::int16_t(decimals);
@@ -153,18 +132,13 @@ int CDrawTickChart::Zoom(int step, CBasePageView* page) {
     const int index = zoomIndex == -1 ? kDefaultZoom : std::clamp(zoomIndex + step, 0, kZoomSteps - 1);
     if (index == zoomIndex) return 0;
     zoomIndex = index;
-    int needed = 0;
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane})
-        if (pane) needed = std::max(needed, pane->SetBarSpacing(kZoomTable[index], page));
+    const int needed = panes::SetBarSpacing({pricePane, volumePane}, kZoomTable[index], page);
     InvalidateTimeAxis(page);
     return needed;
 }
 
 int CDrawTickChart::GetBarsNeeded() const {
-    int needed = 0;
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane})
-        if (pane) needed = std::max(needed, pane->GetBarsNeeded());
-    return needed;
+    return panes::BarsNeeded({pricePane, volumePane});
 }
 
 int CDrawTickChart::TakeBarsReceived() {
@@ -183,16 +157,12 @@ void CDrawTickChart::SetPanelRatio(float ratio, CBasePageView* page) {
 }
 
 bool CDrawTickChart::MoveTo(const Rect& rect, CBasePageView* page) {
-    const Point offset = infoBox ? Point{infoBox->position.left - position.left, infoBox->position.top - position.top}
-                                 : Point{};
+    const Point offset = panes::InfoBoxOffset(infoBox, position);
     if (!CDrawObj::MoveTo(rect, page)) return false;
     CalcPanelRects();
     if (pricePane) pricePane->MoveTo(priceRect, page);
     if (volumePane) volumePane->MoveTo(volumeRect, page);
-    if (infoBox) {
-        const int left = rect.left + offset.x, top = rect.top + offset.y;
-        infoBox->MoveTo(Rect{left, top, left + 1, top + 1}, page);
-    }
+    panes::PlaceInfoBox(infoBox, rect, offset, page);
     RepaintAfterData(page);
     return true;
 }
@@ -204,9 +174,7 @@ void CDrawTickChart::InvalidateTimeAxis(CBasePageView* page) {
 }
 
 void CDrawTickChart::HandTicks(int firstChanged, CBasePageView* page) {
-    const BARSET set{TickCount(), firstChanged, ticks.data()};
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane})
-        if (pane) pane->SetBars(&set, page);
+    panes::SetBars({pricePane, volumePane}, BARSET{TickCount(), firstChanged, ticks.data()}, page);
 }
 
 void CDrawTickChart::OnData(ReplyBytes reply, CBasePageView* page) {
@@ -265,16 +233,11 @@ void CDrawTickChart::TakePush(ReplyBytes reply, CBasePageView* page) {
 void CDrawTickChart::AppendTicks(std::span<const BARRECORD> received, CBasePageView* page) {
     if (received.empty()) return;
     ticks.insert(ticks.begin(), received.begin(), received.end());
-    if (cursorBar >= 0) cursorBar += int(received.size());
+    const bool placed = cursorBar >= 0;
+    if (placed) cursorBar += int(received.size());
     HandTicks(0, page);
-    if (cursorBar < 0) {
-        cursorBar = TickCount() - 1;
-        for (CDrawIndicatorPane* pane : {pricePane, volumePane})
-            if (pane) pane->SetCursorBar(cursorBar, page, nullptr);
-    } else {
-        for (CDrawIndicatorPane* pane : {pricePane, volumePane})
-            if (pane) pane->cursorBar = cursorBar;
-    }
+    if (!placed) cursorBar = TickCount() - 1;
+    panes::FollowCursor({pricePane, volumePane}, cursorBar, placed, page);
     RepaintAfterData(page);
 }
 
@@ -368,19 +331,12 @@ void CDrawTickChart::UpdateInfoBox(CBasePageView* page, Dc* dc) {
 void CDrawTickChart::SetCursor(int tick, CBasePageView* page) {
     if (tick >= TickCount()) tick = TickCount() - 1;
     if (tick == cursorBar && (cursorShown || tick < 0 || !CursorAllowed(page))) return;
-    std::unique_ptr<Dc> dc = PageDc(page);
+    std::unique_ptr<Dc> dc = panes::PageDc(page);
     if (dc && cursorBar >= 0) DrawCursorLine(dc.get());
-    if (tick < 0) {
-        cursorShown = 0;
-        if (infoBox) infoBox->Show(false, page);
-    } else if (!cursorShown && CursorAllowed(page)) {
-        cursorShown = 1;
-        if (infoBox) infoBox->Show(true, page);
-    }
+    panes::ShowCursor(tick, cursorShown, infoBox, page);
     cursorBar = tick;
     if (tick < 0) return;
-    for (CDrawIndicatorPane* pane : {pricePane, volumePane})
-        if (pane) pane->SetCursorBar(tick, page, dc.get());
+    panes::SetCursorBar({pricePane, volumePane}, tick, page, dc.get());
     if (dc) DrawCursorLine(dc.get());
     UpdateInfoBox(page, dc.get());
 }
@@ -389,20 +345,12 @@ void CDrawTickChart::DrawCursorLine(Dc* dc) {
     if (!dc || !cursorShown || !pricePane || cursorBar < 0) return;
     const int x = pricePane->GetBarX(cursorBar);
     if (x < 0) return;
-    Pen pen(PS_SOLID, 1, SysColor(73));
-    Pen* previous = dc->SelectObject(&pen);
-    const int oldRop = dc->SetROP2(R2_XORPEN);
-    dc->MoveTo(x, priceRect.top + priceMargins.top + 1);
-    dc->LineTo(x, volumeRect.bottom - volumeMargins.bottom);
-    dc->SetROP2(oldRop);
-    dc->SelectObject(previous);
+    panes::DrawCursorLine(dc, x, priceRect.top + priceMargins.top + 1, volumeRect.bottom - volumeMargins.bottom);
 }
 
 bool CDrawTickChart::OnKeyDown(UINT vk, UINT, UINT, CBasePageView* page) {
     int d = cursorBar;
     const int f = pricePane ? pricePane->firstVisible : 0;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const int quarter = pricePane ? std::max(1, pricePane->gridCount / 4) : 1;
     switch (vk) {
         case VK_RETURN: {
             CMainFrame* frame = Frame();
@@ -424,20 +372,12 @@ bool CDrawTickChart::OnKeyDown(UINT vk, UINT, UINT, CBasePageView* page) {
         case VK_END:
             return true;  // one fixed indicator
         case VK_LEFT:
-            if (cursorShown) {
-                d -= ctrl ? quarter : 1;
-                if (d < 0) {
-                    if (f == 0) return false;
-                    d = 0;
-                }
-            } else if (TickCount() > 0 && pricePane) {
-                d = std::min(TickCount(), f + pricePane->gridCount) - 1;
-            }
+        case VK_RIGHT: {
+            const std::optional<int> target = panes::ArrowTarget(vk, d, cursorShown, TickCount(), pricePane);
+            if (!target) return false;
+            d = *target;
             break;
-        case VK_RIGHT:
-            if (cursorShown) d = std::min(d + (ctrl ? quarter : 1), TickCount() - 1);
-            else if (TickCount() > 0) d = f;
-            break;
+        }
         default:
             return false;
     }
@@ -453,15 +393,11 @@ int CDrawTickChart::HitTest(int x, int y, CBasePageView* page, int selected) {
     if (volumeRect.Contains(p)) capturedPane = volumePane;
     else if (priceRect.Contains(p)) capturedPane = pricePane;
     if (!capturedPane) return 0;
-    const int r = capturedPane->HitTest(x, y, page, selected);
-    if (r > 0 && (r - 1 != cursorBar || !cursorShown)) SetCursor(r - 1, page);
-    return r;
+    return panes::FollowHit(*this, capturedPane->HitTest(x, y, page, selected), page);
 }
 
 bool CDrawTickChart::MoveHandleTo(int, int x, int y, CBasePageView* page) {
-    if (!capturedPane) return true;
-    const int r = capturedPane->HitTest(x, y, page, 1);
-    if (r > 0 && (r - 1 != cursorBar || !cursorShown)) SetCursor(r - 1, page);
+    if (capturedPane) panes::FollowHit(*this, capturedPane->HitTest(x, y, page, 1), page);
     return true;
 }
 
@@ -487,20 +423,13 @@ int CDrawTickChart::FindDayBoundary(int from, std::string& label) const {
 
 void CDrawTickChart::DrawTitleStrip(Dc* dc) {
     if (!dc) return;
-    const Rect strip{position.left + 1, position.top + 1, position.right - 1, priceRect.top - 1};
-    if (!strip.IsEmpty()) dc->FillSolidRect(strip, SysColor(55));
+    const Rect strip = panes::FillTitleStrip(dc, position, priceRect.top);
     std::string text;
     if (!contract.empty()) text.assign(contract[0].name, strnlen(contract[0].name, sizeof contract[0].name));
     if (kind == '1') text += " TICK 即时走势 均价、成交量、持仓量";
     else if (kind == '@') text += " TICK 即时走势 叫买线、叫卖线";
     else text += " TICK 即时走势 均价、成交量";
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(titleColour);
-    Font* previous = titleFont ? dc->SelectObject(titleFont) : nullptr;
-    Rect box{strip.left + 2, position.top + 1, strip.right, position.top + titleHeight};
-    dc->DrawText(text, box, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    if (previous) dc->SelectObject(previous);
-    dc->SetBkMode(oldMode);
+    panes::DrawTitleText(dc, text, strip, position, titleHeight, titleFont, titleColour);
 }
 
 void CDrawTickChart::Draw(Dc* dc, const Rect& clip) {
@@ -509,12 +438,8 @@ void CDrawTickChart::Draw(Dc* dc, const Rect& clip) {
     DrawCursorLine(dc);
     const Rect axis{position.left, position.bottom - 19, position.right, position.bottom};
     if (!pricePane || axis.Intersect(clip).IsEmpty()) return;
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(SysColor(82));
-    Font* previous = SysFont(21) ? dc->SelectObject(SysFont(21)) : nullptr;
-    Pen pen(PS_SOLID, 1, SysColor(16));
-    Pen* previousPen = dc->SelectObject(&pen);
-    const int s = std::max(1, dc->GetTextExtent("12345").cx / std::max(1, pricePane->barSpacing));
+    const panes::AxisStyle axisStyle(dc);
+    const int s = panes::AxisLabelStep(dc, *pricePane);
     const int first = pricePane->firstVisible;
     const int end = std::min(TickCount(), first + pricePane->gridCount);
     const int top = position.bottom - kTimeAxisHeight;
@@ -526,9 +451,7 @@ void CDrawTickChart::Draw(Dc* dc, const Rect& clip) {
         if (d < 0 || d >= end) break;
         const int x = pricePane->GetBarX(d);
         if (x < 0) break;
-        dc->MoveTo(x, top);
-        dc->LineTo(x, top + 5);
-        dc->TextOut(x + 2, top + 2, label);
+        panes::DrawAxisMark(dc, x, top, label);
         drawn = true;
         d += s;
     }
@@ -539,7 +462,4 @@ void CDrawTickChart::Draw(Dc* dc, const Rect& clip) {
         const int x = pricePane->GetBarX(first);
         if (x >= 0) dc->TextOut(x + 2, top + 2, text);
     }
-    dc->SelectObject(previousPen);
-    if (previous) dc->SelectObject(previous);
-    dc->SetBkMode(oldMode);
 }
