@@ -255,10 +255,7 @@ TEST_F(ArbitrageChartTest, RepliesBySideReadOnlyAsFarAsTheyHold) {
     page.SetLastRequest(10);
     page.SetSecondRequest(11);
     const auto reply = [](std::uint16_t type, std::uint16_t sequence, int claimed, int n, std::int32_t close) {
-        Payload p(36 + 28 * std::size_t(n));
-        p.I16(0, std::int16_t(type));
-        p.I16(2, std::int16_t(sequence));
-        p.I16(34, std::int16_t(claimed));
+        Payload p = BarsReply(type, sequence, n, claimed);
         for (int i = 0; i < n; ++i) p.Bar(36 + 28 * std::size_t(i), Day(2026, 12, 10 + i), close, 5, 10, 0);
         return p;
     };

@@ -41,3 +41,38 @@ struct Payload {
         I32(at + 24, openInterest);
     }
 };
+
+// Reply heads as the server writes them: the type word, the request's
+// sequence number and the counts, with room for the records the caller
+// writes after them.
+
+// Bars only: `claimed` bars said at 34, room for n of them from 36.
+inline Payload BarsReply(std::uint16_t type, std::uint16_t sequence, int n, int claimed) {
+    Payload p(36 + 28 * std::size_t(n));
+    p.I16(0, std::int16_t(type));
+    p.I16(2, std::int16_t(sequence));
+    p.I16(34, std::int16_t(claimed));
+    return p;
+}
+
+// A first reply: the day volume at 252, m minute records from 314 and
+// `claimed` bars said at 312, with room for n of them after the minutes.
+inline Payload FirstReply(std::uint16_t type, std::uint16_t sequence, std::int32_t dayVolume, int m, int n,
+                          int claimed) {
+    Payload p(314 + 8 * std::size_t(m) + 28 * std::size_t(n));
+    p.I16(0, std::int16_t(type));
+    p.I16(2, std::int16_t(sequence));
+    p.I32(252, dayVolume);
+    p.I16(310, std::int16_t(m));
+    p.I16(312, std::int16_t(claimed));
+    return p;
+}
+
+// A push of one quote entry at 36, its futures extension at 126.
+inline Payload OneQuotePush(std::uint16_t sequence) {
+    Payload p(36 + 90 + 36);
+    p.I16(0, std::int16_t(0x8500));
+    p.I16(2, std::int16_t(sequence));
+    p.I16(34, 1);
+    return p;
+}

@@ -59,28 +59,17 @@ protected:
     }
     // A futures-layout first reply: n bars one minute apart from `start`.
     static Payload FuturesFirst(std::uint16_t type, int n, std::int32_t start, std::int32_t dayVolume, int step = 60) {
-        Payload p(314 + 8 + 28 * std::size_t(n));
-        p.I16(0, std::int16_t(type));
-        p.I16(2, 7);
-        p.I32(252, dayVolume);
-        p.I16(310, 1);
-        p.I16(312, std::int16_t(n));
+        Payload p = FirstReply(type, 7, dayVolume, 1, n, n);
         for (int i = 0; i < n; ++i) p.Bar(322 + 28 * std::size_t(i), start + step * i, 500 + i, 5, 10, 1000);
         return p;
     }
     static Payload Older(std::uint16_t type, int n, std::int32_t start, int step = 60) {
-        Payload p(36 + 28 * std::size_t(n));
-        p.I16(0, std::int16_t(type));
-        p.I16(2, 7);
-        p.I16(34, std::int16_t(n));
+        Payload p = BarsReply(type, 7, n, n);
         for (int i = 0; i < n; ++i) p.Bar(36 + 28 * std::size_t(i), start + step * i, 400 + i, 5, 10, 1000);
         return p;
     }
     static Payload FuturesPush(std::int32_t time, std::int32_t last, std::int32_t volume, std::int32_t oi) {
-        Payload p(36 + 90 + 36);
-        p.I16(0, std::int16_t(0x8500));
-        p.I16(2, 7);
-        p.I16(34, 1);
+        Payload p = OneQuotePush(7);
         p.I32(36 + 16, last);
         p.I32(36 + 20, last);
         p.I32(36 + 24, last);

@@ -65,10 +65,7 @@ protected:
     // A one-entry push of row 0 with its futures extension.
     static Payload Push(std::int32_t time, std::int32_t last, std::int32_t volume, std::int32_t bid, std::int32_t ask,
                         std::int32_t openInt, std::int32_t prevOpenInt, std::int32_t newPos, std::int16_t row = 0) {
-        Payload p(36 + 90 + 36);
-        p.I16(0, std::int16_t(0x8500));
-        p.I16(2, 9);
-        p.I16(34, 1);
+        Payload p = OneQuotePush(9);
         p.I16(36, row);
         p.I32(36 + 28, last);
         p.I32(36 + 32, volume);
@@ -82,23 +79,15 @@ protected:
     }
     // A first reply: quote volume, bid and ask; m minute records; n ticks a second apart.
     static Payload First(std::int32_t volume, std::int32_t bid, std::int32_t ask, int m, int n, int claimed = -1) {
-        Payload p(314 + 8 * std::size_t(m) + 28 * std::size_t(n));
-        p.I16(0, std::int16_t(0x89A3));
-        p.I16(2, 9);
-        p.I32(252, volume);
+        Payload p = FirstReply(0x89A3, 9, volume, m, n, claimed < 0 ? n : claimed);
         p.I32(260, bid);
         p.I32(284, ask);
-        p.I16(310, std::int16_t(m));
-        p.I16(312, std::int16_t(claimed < 0 ? n : claimed));
         for (int i = 0; i < n; ++i)
             p.Bar(314 + 8 * std::size_t(m) + 28 * std::size_t(i), 1'800'000'000 + i, 6200 + i, 0, 5, 9000);
         return p;
     }
     static Payload Ticks(std::uint16_t type, int n, std::int32_t start, int claimed = -1) {
-        Payload p(36 + 28 * std::size_t(n));
-        p.I16(0, std::int16_t(type));
-        p.I16(2, 9);
-        p.I16(34, std::int16_t(claimed < 0 ? n : claimed));
+        Payload p = BarsReply(type, 9, n, claimed < 0 ? n : claimed);
         for (int i = 0; i < n; ++i) p.Bar(36 + 28 * std::size_t(i), start + i, 6100 + i, 0, 3, 9000);
         return p;
     }
