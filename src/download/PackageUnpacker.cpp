@@ -63,6 +63,37 @@ std::string FolderSetting(const char* key) {
     return folder;
 }
 
+// Where the walk through a package's items stands.
+struct PackageWalk {
+    const ByteReader& reader;
+    UnpackContext& context;
+    std::int32_t size = 0;
+    std::size_t at = sizeof(DOWNLOADPACKAGE);
+    std::int32_t done = 0;
+    bool going = true;
+
+    void Report(std::span<const char, 6> code) const { context.progress(0, CodeText(code), size, done); }
+    void Advance(std::size_t length) {
+        at += length;
+        done += std::int32_t(length);
+    }
+};
+
+// Runs item over each item of the package until a stop is asked or an item
+// does not fit (item returns false), then shows the package as finished;
+// false when a stop was asked.
+template <class Item>
+bool WalkPackageItems(std::span<const std::uint8_t> package, UnpackContext& context, std::uint16_t kind, Item item) {
+    const ByteReader reader(package);
+    PackageWalk walk{reader, context, std::int32_t(package.size())};
+    context.progress(kind, "", walk.size, 0);
+    const std::uint16_t items = reader.U16(offsetof(DOWNLOADPACKAGE, items)).value_or(0);
+    for (std::uint16_t i = 0; i < items && walk.going; ++i)
+        if (!item(walk)) break;
+    if (walk.done < walk.size) context.progress(0, "", walk.size, walk.size);
+    return walk.going;
+}
+
 }  // namespace
 
 bool IsPlainProgramName(const std::string& name) {
@@ -118,98 +149,72 @@ bool DispatchDownloadPackage(std::span<const std::uint8_t> package, UnpackContex
 }
 
 bool WriteDownloadedBars(std::span<const std::uint8_t> package, UnpackContext& context, std::uint16_t kind) {
-    const ByteReader reader(package);
-    const auto size = std::int32_t(package.size());
-    context.progress(kind, "", size, 0);
-    const std::uint16_t items = reader.U16(offsetof(DOWNLOADPACKAGE, items)).value_or(0);
-    std::size_t at = sizeof(DOWNLOADPACKAGE);
-    std::int32_t done = 0;
-    bool going = true;
-    for (std::uint16_t i = 0; i < items && going; ++i) {
-        if (!reader.Fits(at, kItemHead)) break;
+    return WalkPackageItems(package, context, kind, [&](PackageWalk& walk) {
+        const ByteReader& reader = walk.reader;
+        const std::size_t at = walk.at;
+        if (!reader.Fits(at, kItemHead)) return false;
         const std::uint8_t market = *reader.U8(at);
         const std::span<const char, 6> code = CodeOf(reader, at);
         const std::size_t bars = *reader.U16(at + kItemCountOffset);
         const std::size_t length = kItemHead + bars * sizeof(EXTBAR);
-        if (!reader.Fits(at, length)) break;
-        context.progress(0, CodeText(code), size, done);
+        if (!reader.Fits(at, length)) return false;
+        walk.Report(code);
         if (bars > 0)
             if (auto path = MakeExternalBarPath(context.paths, market, code, kind & 0xFF))
                 MergeBarFile(*path, reader.Bytes(at + kItemHead, bars * sizeof(EXTBAR)), BarMergeRule::ReplaceRange);
-        at += length;
-        done += std::int32_t(length);
-        context.progress(0, CodeText(code), size, done);
-        going = context.pump();
-    }
-    if (done < size) context.progress(0, "", size, size);
-    return going;
+        walk.Advance(length);
+        walk.Report(code);
+        walk.going = context.pump();
+        return true;
+    });
 }
 
 bool WriteDownloadedTend(std::span<const std::uint8_t> package, UnpackContext& context) {
-    const ByteReader reader(package);
-    const auto size = std::int32_t(package.size());
-    context.progress(kMinuteHistoryKind, "", size, 0);
-    const std::uint16_t items = reader.U16(offsetof(DOWNLOADPACKAGE, items)).value_or(0);
-    std::size_t at = sizeof(DOWNLOADPACKAGE);
-    std::int32_t done = 0;
-    bool going = true;
-    for (std::uint16_t i = 0; i < items && going; ++i) {
-        if (!reader.Fits(at, kItemHead)) break;
-        const std::uint8_t market = *reader.U8(at);
-        const std::span<const char, 6> code = CodeOf(reader, at);
-        const std::uint16_t records = *reader.U16(at + kItemCountOffset);
-        context.progress(0, CodeText(code), size, done);
+    return WalkPackageItems(package, context, kMinuteHistoryKind, [&](PackageWalk& walk) {
+        const ByteReader& reader = walk.reader;
+        if (!reader.Fits(walk.at, kItemHead)) return false;
+        const std::uint8_t market = *reader.U8(walk.at);
+        const std::span<const char, 6> code = CodeOf(reader, walk.at);
+        const std::uint16_t records = *reader.U16(walk.at + kItemCountOffset);
+        walk.Report(code);
         ExternalTendFile file;
         if (auto path = MakeExternalBarPath(context.paths, market, code, kTendPeriod)) file.Open(*path);
-        std::size_t record = at + kItemHead;
-        bool fits = true;
-        for (std::uint16_t r = 0; r < records && going; ++r) {
+        std::size_t record = walk.at + kItemHead;
+        for (std::uint16_t r = 0; r < records && walk.going; ++r) {
             const auto head = reader.Record<EXTTENDRECORD>(record);
-            if (!head || !reader.Fits(record, TendRecordSize(head->count))) {
-                fits = false;
-                break;
-            }
+            if (!head || !reader.Fits(record, TendRecordSize(head->count))) return false;
             const std::size_t length = TendRecordSize(head->count);
             if (file.IsOpen() && !file.HasDate(head->date)) {
                 file.Append(reader.Bytes(record, length));
-                going = context.pump();
+                walk.going = context.pump();
             }
             record += length;
-            done += std::int32_t(length);
+            walk.done += std::int32_t(length);
         }
-        if (!fits) break;
-        done += std::int32_t(kItemHead);
-        at = record;
-        context.progress(0, CodeText(code), size, done);
-        if (going) going = context.pump();
-    }
-    if (done < size) context.progress(0, "", size, size);
-    return going;
+        walk.done += std::int32_t(kItemHead);
+        walk.at = record;
+        walk.Report(code);
+        if (walk.going) walk.going = context.pump();
+        return true;
+    });
 }
 
 bool WriteDownloadedText(std::span<const std::uint8_t> package, UnpackContext& context, std::uint16_t kind) {
-    const ByteReader reader(package);
-    const auto size = std::int32_t(package.size());
-    context.progress(kind, "", size, 0);
-    const std::uint16_t items = reader.U16(offsetof(DOWNLOADPACKAGE, items)).value_or(0);
-    std::size_t at = sizeof(DOWNLOADPACKAGE);
-    std::int32_t done = 0;
-    bool going = true;
-    for (std::uint16_t i = 0; i < items && going; ++i) {
+    return WalkPackageItems(package, context, kind, [&](PackageWalk& walk) {
+        const ByteReader& reader = walk.reader;
+        const std::size_t at = walk.at;
         const auto length = reader.U32(at + kTextLengthOffset);
-        if (!length || !reader.Fits(at + kTextOffset, *length)) break;
+        if (!length || !reader.Fits(at + kTextOffset, *length)) return false;
         const std::uint8_t market = *reader.U8(at);
         const std::span<const char, 6> code = CodeOf(reader, at);
-        context.progress(0, CodeText(code), size, done);
+        walk.Report(code);
         if (auto path = MakeExternalTextPath(context.paths, kind, market, code))
             ReplaceExternalFile(*path, reader.Bytes(at + kTextOffset, *length));
-        at += kTextOffset + *length;
-        done += std::int32_t(kTextOffset + *length);
-        context.progress(0, CodeText(code), size, done);
-        going = context.pump();
-    }
-    if (done < size) context.progress(0, "", size, size);
-    return going;
+        walk.Advance(kTextOffset + *length);
+        walk.Report(code);
+        walk.going = context.pump();
+        return true;
+    });
 }
 
 void WriteProgramUpdate(std::span<const std::uint8_t> package, UnpackContext& context) {
