@@ -27,8 +27,7 @@ void CBigTechAnalisysPageView::OnInitialUpdate() {
     CBasePageView::OnInitialUpdate();
     CMainFrame* frame = Frame();
     if (!frame) return;
-    const CODEINFO* found =
-        frame->FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+    const CODEINFO* found = DescribedContract(*frame);
     if (!found) return;
     const CODEINFO contract = *found;
     int period = Period();
@@ -39,14 +38,7 @@ void CBigTechAnalisysPageView::OnInitialUpdate() {
     StoreParam(period, indicator, 0);
     SetRequestCodes(period);
 
-    chart = new CDrawKLineChart(Rect{}, this, &contract, indicator, period, 0, 0);
-    for (CDrawObj* object : {static_cast<CDrawObj*>(chart->pricePane), static_cast<CDrawObj*>(chart->volumePane),
-                             static_cast<CDrawObj*>(chart->indicatorPane), static_cast<CDrawObj*>(chart)})
-        AddObject(object);
-    nameTable = new CDrawNameTable(Rect{0, 0, kSideColumn, 30});
-    nameTable->Setup(this);
-    nameTable->SetCodeRecords(std::span<const CODEINFO>(&contract, 1), this);
-    AddObject(nameTable);
+    AddStockChartAndName(contract, indicator, period);
     indexTable = new CDrawIndexTable(Rect{0, 0, kSideColumn, 300});
     indexTable->Setup(this);
     SetIndexRows(contract.market);

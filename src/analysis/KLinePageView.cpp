@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "analysis/BarSeries.h"
+#include "analysis/DrawIndicatorPane.h"
 #include "analysis/DrawKLineChart.h"
+#include "draw/DrawNameTable.h"
 #include "frame/MainFrame.h"
 #include "platform/Messages.h"
 #include "session/RequestSequence.h"
@@ -35,6 +37,21 @@ Rect CKLinePageView::Span(const Rect& a, const Rect& b) {
 const CODEINFO* CKLinePageView::FindContract(const CONTRACTKEY& key) {
     CMainFrame* frame = Frame();
     return frame ? frame->FindCodeRecord(std::string_view(key.code, sizeof key.code), key.market, 1) : nullptr;
+}
+
+const CODEINFO* CKLinePageView::DescribedContract(CMainFrame& frame) const {
+    return frame.FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+}
+
+void CKLinePageView::AddStockChartAndName(const CODEINFO& contract, int indicator, int period) {
+    chart = new CDrawKLineChart(Rect{}, this, &contract, indicator, period, 0, 0);
+    for (CDrawObj* object : {static_cast<CDrawObj*>(chart->pricePane), static_cast<CDrawObj*>(chart->volumePane),
+                             static_cast<CDrawObj*>(chart->indicatorPane), static_cast<CDrawObj*>(chart)})
+        AddObject(object);
+    nameTable = new CDrawNameTable(Rect{0, 0, kSideColumn, 30});
+    nameTable->Setup(this);
+    nameTable->SetCodeRecords(std::span<const CODEINFO>(&contract, 1), this);
+    AddObject(nameTable);
 }
 
 int CKLinePageView::LimitPeriod(int period) const { return period < 1 || period > 10 ? 1 : period; }

@@ -28,8 +28,7 @@ void CTechAnalisysPageView::OnInitialUpdate() {
     CBasePageView::OnInitialUpdate();
     CMainFrame* frame = Frame();
     if (!frame) return;
-    const CODEINFO* found =
-        frame->FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+    const CODEINFO* found = DescribedContract(*frame);
     if (!found) return;
     const CODEINFO contract = *found;
     int period = frame->AnalysisPeriod();
@@ -38,15 +37,8 @@ void CTechAnalisysPageView::OnInitialUpdate() {
     StoreParam(period, indicator, 0);
     SetRequestCodes(period);
 
-    chart = new CDrawKLineChart(Rect{}, this, &contract, indicator, period, 0, 0);
-    for (CDrawObj* object : {static_cast<CDrawObj*>(chart->pricePane), static_cast<CDrawObj*>(chart->volumePane),
-                             static_cast<CDrawObj*>(chart->indicatorPane), static_cast<CDrawObj*>(chart)})
-        AddObject(object);
+    AddStockChartAndName(contract, indicator, period);
     const std::span<const CODEINFO> one(&contract, 1);
-    nameTable = new CDrawNameTable(Rect{0, 0, kSideColumn, 30});
-    nameTable->Setup(this);
-    nameTable->SetCodeRecords(one, this);
-    AddObject(nameTable);
     detailTable = new CDrawQuoteDetailTable(Rect{0, 0, kSideColumn, 300});
     detailTable->SetCodeRecords(one, this);
     detailTable->Setup(this);
