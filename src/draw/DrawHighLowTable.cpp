@@ -1,11 +1,9 @@
 #include "draw/DrawHighLowTable.h"
 
 #include "draw/PriceFormat.h"
-#include "frame/MainFrame.h"
 #include "page/BasePageView.h"
 #include "resource/SysControl.h"
 #include "session/ByteReader.h"
-#include "session/ContractTables.h"
 #include "tables/QuoteRecords.h"
 
 using namespace platform;
@@ -15,45 +13,18 @@ namespace {
 constexpr std::size_t kHighOffset = 38;
 constexpr std::size_t kLowOffset = 42;
 
+constexpr TableRowTitle kTitles[] = {{"最高", 0x4a00}, {"最低", 0x4a00}, {"昨收", 0x4a00}};
+
 }  // namespace
 
 CDrawHighLowTable::CDrawHighLowTable(const Rect& rect) : CDrawTable(rect) { style |= 0x9000; }
 
 bool CDrawHighLowTable::Setup(CBasePageView* page) {
-    striped = 0;
-    CColumnArray columns;
-    CTableHeading column;
-    column.Set(0, "1234567", 0x0200, DT_CENTER, 0, -1);
-    columns.Add(column);
-    CColumnArray rows;
-    for (const char* title : {"最高", "最低", "昨收"}) {
-        CTableHeading row;
-        row.Set(0, title, 0x4a00, DT_RIGHT, 0, -1);
-        rows.Add(row);
-    }
-    TABLESETUP s;
-    s.columns = 1;
-    s.rowsPerPage = 2;
-    s.groups = 2;
-    s.font = SysFont(3);
-    s.gridPen = TablePen{kPenInsideFrame, 1, 1, SysColor(69)};
-    s.columnHeadings = &columns;
-    s.rowHeadings = &rows;
-    s.page = page;
-    const bool done = CDrawTable::Setup(s);
-    filledRows = 3;
-    return done;
-}
-
-int CDrawHighLowTable::BoardDivisor(std::uint8_t market, int& decimals) {
-    decimals = CContractTables::GetBoardDecimals(market);
-    const auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame());
-    return frame ? frame->GetBoardDivisor(market) : 1;
+    return SetupTitledColumn("1234567", 0x0200, kTitles, 2, SysFont(3), page);
 }
 
 void CDrawHighLowTable::OnData(ReplyBytes reply, CBasePageView* page) {
-    if (rowContracts.empty() || !page || reply.size() < sizeof(REPLYHEAD)) return;
-    if (ReplySequence(reply) != page->LastRequest()) return;
+    if (!IsCurrentReply(reply, page)) return;
     const std::uint16_t type = ReplyType(reply);
     bool any = false;
     if ((type & 0xFF00) == 0x0700) {

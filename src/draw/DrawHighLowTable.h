@@ -14,8 +14,4 @@ public:
     bool Setup(CBasePageView* page);
     void OnData(ReplyBytes reply, CBasePageView* page) override;
     void FillHighLow(std::int32_t high, std::int32_t low, platform::Dc* dc);
-
-protected:
-    // The divisor and decimals of the contract's board.
-    virtual int BoardDivisor(std::uint8_t market, int& decimals);
 };

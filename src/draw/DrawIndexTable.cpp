@@ -18,15 +18,9 @@ using namespace platform;
 
 namespace {
 
-struct RowDef {
-    const char* title;
-    std::uint16_t flags;
-    int color;
-};
-
 // Rows 0, 2 and 4 take the indexes' names, rows 11 to 13 index 1's short name
 // in front of their titles.
-constexpr RowDef kRowDefs[CDrawIndexTable::kRows] = {
+constexpr TableRowTitle kRowDefs[CDrawIndexTable::kRows] = {
     {"", 0x4a00, -1},         {"涨　　跌", 0x6a00, -1}, {"", 0x4a00, -1},         {"涨　　跌", 0x6a00, -1},
     {"", 0x4a00, -1},         {"涨　　跌", 0x6a00, -1}, {"成交总额", 0x0a00, 71}, {"成交手数", 0x0a00, 84},
     {"委买手数", 0x0a00, 50}, {"委卖手数", 0x0a00, 51}, {"委比", 0x0a00, -1},     {"开盘", 0x4a00, -1},
@@ -64,28 +58,7 @@ CDrawIndexTable::CDrawIndexTable(const Rect& rect) : CDrawTable(rect) {
 }
 
 bool CDrawIndexTable::Setup(CBasePageView* page) {
-    striped = 0;
-    CColumnArray columns;
-    CTableHeading column;
-    column.Set(0, "1234567890", 0x0300, DT_CENTER, 0, -1);
-    columns.Add(column);
-    CColumnArray rows;
-    for (const RowDef& def : kRowDefs) {
-        CTableHeading row;
-        row.Set(0, def.title, def.flags, DT_RIGHT, 0, def.color);
-        rows.Add(row);
-    }
-    TABLESETUP s;
-    s.columns = 1;
-    s.rowsPerPage = kRows;
-    s.groups = 1;
-    s.font = SysFont(3);
-    s.gridPen = TablePen{kPenInsideFrame, 1, 1, SysColor(69)};
-    s.columnHeadings = &columns;
-    s.rowHeadings = &rows;
-    s.page = page;
-    const bool done = CDrawTable::Setup(s);
-    filledRows = kRows;
+    const bool done = SetupTitledColumn("1234567890", 0x0300, kRowDefs, 1, SysFont(3), page);
     if (!rowContracts.empty()) SetCodeRecords(std::vector<CODEINFO>(rowContracts), page);
     return done;
 }
@@ -104,12 +77,6 @@ void CDrawIndexTable::SetCodeRecords(std::span<const CODEINFO> records, CBasePag
     RepaintAfterData(page);
 }
 
-int CDrawIndexTable::BoardDivisor(std::uint8_t market, int& decimals) {
-    decimals = CContractTables::GetBoardDecimals(market);
-    const auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame());
-    return frame ? frame->GetBoardDivisor(market) : 1;
-}
-
 INDEXQUOTE CDrawIndexTable::WithHeadTotals(INDEXQUOTE block, ReplyBytes reply) const {
     const ByteReader in(reply);
     const std::size_t at = (rowContracts[0].market & 0xF0) == 0x10 ? kGroup10Totals : kOtherGroupTotals;
@@ -120,8 +87,7 @@ INDEXQUOTE CDrawIndexTable::WithHeadTotals(INDEXQUOTE block, ReplyBytes reply) c
 }
 
 void CDrawIndexTable::OnData(ReplyBytes reply, CBasePageView* page) {
-    if (rowContracts.empty() || !page || reply.size() < sizeof(REPLYHEAD)) return;
-    if (ReplySequence(reply) != page->LastRequest()) return;
+    if (!IsCurrentReply(reply, page)) return;
     const std::uint16_t type = ReplyType(reply);
     const ByteReader in(reply);
     if (CarriesIndexBlock(type)) {

@@ -61,10 +61,6 @@ public:
     // A count cell: the first count the cell ever showed, then the new one.
     static std::string CountText(const std::string& shown, int count);
 
-protected:
-    // The divisor and decimals of a market's board.
-    virtual int BoardDivisor(std::uint8_t market, int& decimals);
-
 private:
     // Index i's value (row 2i) and its change (row 2i + 1).
     void FillIndexValue(int index, std::int32_t value, platform::Dc* dc);

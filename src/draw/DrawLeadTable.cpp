@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "draw/PriceFormat.h"
-#include "frame/MainFrame.h"
 #include "page/BasePageView.h"
 #include "resource/SysControl.h"
 #include "session/ByteReader.h"
-#include "session/ContractTables.h"
 #include "tables/QuoteRecords.h"
 
 using namespace platform;
@@ -15,6 +13,8 @@ using namespace platform;
 namespace {
 
 constexpr std::size_t kLeadValueOffset = 46;
+
+constexpr TableRowTitle kTitles[] = {{"领先", 0x4a00}, {"涨跌", 0x6a00}, {"幅度", 0x8a00}};
 
 std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
@@ -25,40 +25,11 @@ bool IsPush(std::uint16_t type) { return (type & 0x0FFF) == 0x0500; }
 CDrawLeadTable::CDrawLeadTable(const Rect& rect) : CDrawTable(rect) { style |= 0x9000; }
 
 bool CDrawLeadTable::Setup(CBasePageView* page) {
-    striped = 0;
-    CColumnArray columns;
-    CTableHeading column;
-    column.Set(0, "12345678", 0x0300, DT_CENTER, 0, -1);
-    columns.Add(column);
-    CColumnArray rows;
-    for (const auto& [title, flags] : {std::pair{"领先", 0x4a00}, {"涨跌", 0x6a00}, {"幅度", 0x8a00}}) {
-        CTableHeading row;
-        row.Set(0, title, std::uint16_t(flags), DT_RIGHT, 0, -1);
-        rows.Add(row);
-    }
-    TABLESETUP s;
-    s.columns = 1;
-    s.rowsPerPage = 1;
-    s.groups = 3;
-    s.font = SysFont(7);
-    s.gridPen = TablePen{kPenInsideFrame, 1, 1, SysColor(69)};
-    s.columnHeadings = &columns;
-    s.rowHeadings = &rows;
-    s.page = page;
-    const bool done = CDrawTable::Setup(s);
-    filledRows = 3;
-    return done;
-}
-
-int CDrawLeadTable::BoardDivisor(std::uint8_t market, int& decimals) {
-    decimals = CContractTables::GetBoardDecimals(market);
-    const auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame());
-    return frame ? frame->GetBoardDivisor(market) : 1;
+    return SetupTitledColumn("12345678", 0x0300, kTitles, 3, SysFont(7), page);
 }
 
 void CDrawLeadTable::OnData(ReplyBytes reply, CBasePageView* page) {
-    if (rowContracts.empty() || !page || reply.size() < sizeof(REPLYHEAD)) return;
-    if (ReplySequence(reply) != page->LastRequest()) return;
+    if (!IsCurrentReply(reply, page)) return;
     const std::uint16_t type = ReplyType(reply);
     bool any = false;
     if ((type & 0xFF00) == 0x0700) {

@@ -16,8 +16,4 @@ public:
     // Writes the three cells for the lead value v against the contract's
     // reference price.
     void FillLead(std::int32_t value, platform::Dc* dc);
-
-protected:
-    // The divisor and decimals of the contract's board.
-    virtual int BoardDivisor(std::uint8_t market, int& decimals);
 };

@@ -15,13 +15,7 @@ using namespace platform;
 
 namespace {
 
-struct RowDef {
-    const char* title;
-    std::uint16_t flags;
-    int color;
-};
-
-constexpr RowDef kFutures[CDrawQuoteDetailTable::kFuturesRows] = {
+constexpr TableRowTitle kFutures[CDrawQuoteDetailTable::kFuturesRows] = {
     {"委比", 0x8a00, -1}, {"卖一", 0x0a00, -1}, {"成交", 0x4a00, -1}, {"买一", 0x0a00, -1},
     {"外盘", 0x0a00, 50}, {"总量", 0x0a00, 64}, {"多开", 0x4a00, 57}, {"空开", 0x4a00, 57},
     {"持仓", 0x4a00, 57}, {"单仓", 0xca00, -1}, {"", 0x0a00, -1},     {"", 0x0a00, 64},
@@ -29,7 +23,7 @@ constexpr RowDef kFutures[CDrawQuoteDetailTable::kFuturesRows] = {
     {"多平", 0x4a00, 57}, {"空平", 0x4a00, 57}, {"增仓", 0xca00, -1},
 };
 
-constexpr RowDef kStock[CDrawQuoteDetailTable::kStockRows] = {
+constexpr TableRowTitle kStock[CDrawQuoteDetailTable::kStockRows] = {
     {"委比", 0x8a00, -1}, {"卖三", 0x4a00, -1}, {"卖二", 0x4a00, -1}, {"卖一", 0x4a00, -1},
     {"买入", 0x4a00, -1}, {"买一", 0x4a00, -1}, {"买二", 0x4a00, -1}, {"买三", 0x4a00, -1},
     {"成交", 0x4a00, -1}, {"涨跌", 0x6a00, -1}, {"幅度", 0x8a00, -1}, {"总量", 0x0a00, 64},
@@ -52,32 +46,10 @@ CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
 CDrawQuoteDetailTable::CDrawQuoteDetailTable(const Rect& rect) : CDrawTable(rect) { style |= 0x9f00; }
 
 bool CDrawQuoteDetailTable::Setup(CBasePageView* page) {
-    striped = 0;
-    CColumnArray columns;
-    CTableHeading column;
-    column.Set(0, "12345678", 0x0300, DT_CENTER, 0, -1);
-    columns.Add(column);
-    CColumnArray rows;
-    const RowDef* defs = IsFutures() ? kFutures : kStock;
-    const int n = IsFutures() ? kFuturesRows : kStockRows;
-    for (int i = 0; i < n; ++i) {
-        CTableHeading row;
-        row.Set(0, defs[i].title, defs[i].flags, DT_RIGHT, 0, defs[i].color);
-        rows.Add(row);
-    }
-    filledRows = n;
-    TABLESETUP s;
-    s.columns = 1;
-    s.rowsPerPage = (n + 1) / 2;
-    s.groups = 2;
-    s.font = SysFont(3);
-    s.gridPen = TablePen{kPenInsideFrame, 1, 1, SysColor(69)};
-    s.columnHeadings = &columns;
-    s.rowHeadings = &rows;
-    s.page = page;
-    const bool done = CDrawTable::Setup(s);
-    filledRows = n;
-    return done;
+    const std::span<const TableRowTitle> titles =
+        IsFutures() ? std::span<const TableRowTitle>(kFutures) : std::span<const TableRowTitle>(kStock);
+    filledRows = int(titles.size());
+    return SetupTitledColumn("12345678", 0x0300, titles, 2, SysFont(3), page);
 }
 
 int CDrawQuoteDetailTable::ContractDivisor(int& decimals) { return FirstRowContractDivisor(decimals); }
@@ -144,8 +116,7 @@ std::string CDrawQuoteDetailTable::Change(std::int32_t value) const {
 }
 
 void CDrawQuoteDetailTable::OnData(ReplyBytes reply, CBasePageView* page) {
-    if (rowContracts.empty() || !page || reply.size() < sizeof(REPLYHEAD)) return;
-    if (ReplySequence(reply) != page->LastRequest()) return;
+    if (!IsCurrentReply(reply, page)) return;
     const std::uint16_t original = ReplyType(reply);
     const std::uint16_t type = original & 0x0FFF;
     const ByteReader in(reply);

@@ -18,6 +18,7 @@
 #include "platform/Pen.h"
 #include "platform/RecordingDc.h"
 #include "resource/SysControl.h"
+#include "session/ContractTables.h"
 
 using namespace platform;
 
@@ -768,6 +769,46 @@ void CDrawTable::DrawArrow(Dc& dc, const std::string& text, const Rect& textRect
     const Rect stem = up ? Rect{x + 3, textRect.top + 5, x + 6, textRect.bottom - 1}
                          : Rect{x + 3, textRect.top + 1, x + 6, textRect.bottom - 5};
     dc.FillSolidRect(stem, color);
+}
+
+int CDrawTable::BoardDivisor(std::uint8_t market, int& decimals) {
+    decimals = CContractTables::GetBoardDecimals(market);
+    const auto* frame = dynamic_cast<CMainFrame*>(FrameWnd::MainFrame());
+    return frame ? frame->GetBoardDivisor(market) : 1;
+}
+
+bool CDrawTable::SetupTitledColumn(const char* sample, std::uint16_t columnFlags,
+                                   std::span<const TableRowTitle> titles, int titleGroups, Font* tableFont,
+                                   CBasePageView* page) {
+    striped = 0;
+    CColumnArray columnSet;
+    CTableHeading column;
+    column.Set(0, sample, columnFlags, DT_CENTER, 0, -1);
+    columnSet.Add(column);
+    CColumnArray rows;
+    for (const TableRowTitle& title : titles) {
+        CTableHeading row;
+        row.Set(0, title.title, title.flags, DT_RIGHT, 0, title.color);
+        rows.Add(row);
+    }
+    const int n = int(titles.size());
+    TABLESETUP s;
+    s.columns = 1;
+    s.rowsPerPage = (n + titleGroups - 1) / titleGroups;
+    s.groups = titleGroups;
+    s.font = tableFont;
+    s.gridPen = TablePen{kPenInsideFrame, 1, 1, SysColor(69)};
+    s.columnHeadings = &columnSet;
+    s.rowHeadings = &rows;
+    s.page = page;
+    const bool done = CDrawTable::Setup(s);
+    filledRows = n;
+    return done;
+}
+
+bool CDrawTable::IsCurrentReply(ReplyBytes reply, const CBasePageView* page) const {
+    if (rowContracts.empty() || !page || reply.size() < sizeof(REPLYHEAD)) return false;
+    return ReplySequence(reply) == page->LastRequest();
 }
 
 int CDrawTable::FirstRowContractDivisor(int& decimals) {

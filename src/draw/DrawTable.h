@@ -32,6 +32,13 @@ struct TABLESETUP {
     CBasePageView* page = nullptr;
 };
 
+// One row title of a table of one value column.
+struct TableRowTitle {
+    const char* title = "";
+    std::uint16_t flags = 0;
+    int color = -1;
+};
+
 class CDrawTable : public CDrawObj {
     DECLARE_DYNCREATE(CDrawTable)
 public:
@@ -137,6 +144,15 @@ protected:
     // contract tables, with its flags byte into `kind`; divisor 1 and 0
     // decimals when the contract is not there.
     int FirstRowContractDivisor(int& decimals);
+    // The divisor and decimals of a market's board; divisor 1 without a frame.
+    virtual int BoardDivisor(std::uint8_t market, int& decimals);
+    // Lays the table out as one value column, as wide as sample, beside its
+    // row titles spread over groups side by side; every row is filled.
+    bool SetupTitledColumn(const char* sample, std::uint16_t columnFlags, std::span<const TableRowTitle> titles,
+                           int titleGroups, platform::Font* tableFont, CBasePageView* page);
+    // Whether a table with contracts should take reply: a whole reply to the
+    // page's last request.
+    bool IsCurrentReply(ReplyBytes reply, const CBasePageView* page) const;
     // The heading that formats cell (c, r): the row's with row titles, else the column's.
     const CTableHeading* CellHeading(int column, int row) const;
     // Row heading i, or heading 0 when there is no such row heading.
