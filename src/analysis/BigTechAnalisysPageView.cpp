@@ -24,12 +24,9 @@ constexpr int kOtherIndexKinds[2] = {28, 29};
 }  // namespace
 
 void CBigTechAnalisysPageView::OnInitialUpdate() {
-    CBasePageView::OnInitialUpdate();
+    CODEINFO contract;
+    if (!StartWithDescribedContract(contract)) return;
     CMainFrame* frame = Frame();
-    if (!frame) return;
-    const CODEINFO* found = DescribedContract(*frame);
-    if (!found) return;
-    const CODEINFO contract = *found;
     int period = Period();
     // A descriptor made without a period opens daily.
     if (period < 1 || period > 10) period = bars::kDailyPeriod;

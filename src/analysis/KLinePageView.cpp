@@ -39,8 +39,15 @@ const CODEINFO* CKLinePageView::FindContract(const CONTRACTKEY& key) {
     return frame ? frame->FindCodeRecord(std::string_view(key.code, sizeof key.code), key.market, 1) : nullptr;
 }
 
-const CODEINFO* CKLinePageView::DescribedContract(CMainFrame& frame) const {
-    return frame.FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+bool CKLinePageView::StartWithDescribedContract(CODEINFO& contract) {
+    CBasePageView::OnInitialUpdate();
+    CMainFrame* frame = Frame();
+    if (!frame) return false;
+    const CODEINFO* found =
+        frame->FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+    if (!found) return false;
+    contract = *found;
+    return true;
 }
 
 void CKLinePageView::AddStockChartAndName(const CODEINFO& contract, int indicator, int period) {

@@ -90,8 +90,9 @@ protected:
     void StoreParam(int period, int indicator, int series);
     // The grid of the pages: rows 1 and 2 in percent of the height.
     void InstallGrid(int row1Percent, int row2Percent, int sideWidth = 0);
-    // The contract the page's descriptor names, or null.
-    const CODEINFO* DescribedContract(CMainFrame& frame) const;
+    // The stock pages' first step: the base page's start, then the contract
+    // the page's descriptor names; false without a frame or that contract.
+    bool StartWithDescribedContract(CODEINFO& contract);
     // The stock pages' start: the chart with its price, volume and indicator
     // panes, then the contract's name at the top of the side column.
     void AddStockChartAndName(const CODEINFO& contract, int indicator, int period);

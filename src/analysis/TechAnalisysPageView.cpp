@@ -25,12 +25,9 @@ constexpr int kShortestPeriod = 3;
 }  // namespace
 
 void CTechAnalisysPageView::OnInitialUpdate() {
-    CBasePageView::OnInitialUpdate();
+    CODEINFO contract;
+    if (!StartWithDescribedContract(contract)) return;
     CMainFrame* frame = Frame();
-    if (!frame) return;
-    const CODEINFO* found = DescribedContract(*frame);
-    if (!found) return;
-    const CODEINFO contract = *found;
     int period = frame->AnalysisPeriod();
     if (period < kShortestPeriod || period > 10) period = bars::kDailyPeriod;
     const int indicator = frame->IndicatorNumber();
