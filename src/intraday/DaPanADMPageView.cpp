@@ -23,8 +23,7 @@ void CDaPanADMPageView::OnInitialUpdate() {
     CBasePageView::OnInitialUpdate();
     CMainFrame* frame = Frame();
     if (!frame) return;
-    const CODEINFO* index =
-        frame->FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+    const CODEINFO* index = PageContract(*frame, *this);
     if (!index || CDrawMinuteIndexChart::RequestTypeOf(pageParam_.kind) == 0) return;
     alternateBackground_ = true;
     chart_ = new CDrawMinuteIndexChart(GetLogicalClientRect(), this, index, pageParam_.kind);

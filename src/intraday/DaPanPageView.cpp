@@ -34,11 +34,10 @@ void CDaPanPageView::OnInitialUpdate() {
     CBasePageView::OnInitialUpdate();
     CMainFrame* frame = Frame();
     if (!frame) return;
-    const CODEINFO* index =
-        frame->FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+    const CODEINFO* index = PageContract(*frame, *this);
     if (!index) return;
     alternateBackground_ = true;
-    chart_ = new CDrawMinuteMarketChart(GetLogicalClientRect(), 5.0f / 12, index, this);
+    chart_ = NewMarketChart(*this, index);
     Font* font = SysFont(7);
     title_ = new CDrawTitle(Rect{}, std::string(NameOf(*index)), font, SysColor(2),
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE);

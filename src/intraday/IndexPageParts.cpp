@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/MainFrame.h"
+#include "intraday/DrawMinuteMarketChart.h"
 #include "platform/Dc.h"
 #include "platform/DcScopes.h"
 #include "session/ByteWriter.h"
@@ -74,6 +75,15 @@ std::vector<CODEINFO> IndexTableRecords(const CMainFrame& frame, std::uint8_t ma
                               frame.FindIndexRecord(group10 ? 20 : 29)})
         if (c) records.push_back(*c);
     return records;
+}
+
+const CODEINFO* PageContract(const CMainFrame& frame, const CBasePageView& page) {
+    const PAGEPARAM& key = page.PageParam();
+    return frame.FindCodeRecord(std::string_view(key.code, sizeof key.code), key.market, 1);
+}
+
+CDrawMinuteMarketChart* NewMarketChart(CBasePageView& page, const CODEINFO* index) {
+    return new CDrawMinuteMarketChart(page.GetLogicalClientRect(), 5.0f / 12, index, &page);
 }
 
 int TitleHeight(CBasePageView& page, Font* font) {

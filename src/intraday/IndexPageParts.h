@@ -13,6 +13,7 @@
 #include "session/WireRecords.h"
 
 class CContractTables;
+class CDrawMinuteMarketChart;
 class CMainFrame;
 
 namespace platform {
@@ -38,6 +39,13 @@ std::span<const CODEINFO> BoardRecords(const CContractTables& tables, std::uint8
 // indexes of its group (kinds 19 and 20 for group 0x10, 28 and 29 else),
 // only those the tables hold (none before the market data).
 std::vector<CODEINFO> IndexTableRecords(const CMainFrame& frame, std::uint8_t market);
+
+// The contract the page's key names in the frame's tables, or null before
+// the market data.
+const CODEINFO* PageContract(const CMainFrame& frame, const CBasePageView& page);
+// The market chart of an index page over the page's whole client area, five
+// twelfths of it the volume panel; the page adds its panels.
+CDrawMinuteMarketChart* NewMarketChart(CBasePageView& page, const CODEINFO* index);
 
 // The height of one line of a font: text height, external leading and 2.
 int TitleHeight(CBasePageView& page, platform::Font* font);

@@ -32,11 +32,10 @@ void CLeadPageView::OnInitialUpdate() {
     CBasePageView::OnInitialUpdate();
     CMainFrame* frame = Frame();
     if (!frame) return;
-    const CODEINFO* index =
-        frame->FindCodeRecord(std::string_view(pageParam_.code, sizeof pageParam_.code), pageParam_.market, 1);
+    const CODEINFO* index = PageContract(*frame, *this);
     if (!index) return;
     alternateBackground_ = true;
-    chart_ = new CDrawMinuteMarketChart(GetLogicalClientRect(), 5.0f / 12, index, this);
+    chart_ = NewMarketChart(*this, index);
     // The first two characters of the name: four bytes, never half a character.
     const std::string caption = CutGbk(NameOf(*index), 4);
     Font* font = SysFont(7);
