@@ -1,15 +1,14 @@
 #include "intraday/DrawIndexChartBase.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "draw/DrawInfoBox.h"
 #include "intraday/DrawMinuteIndexPrice.h"
 #include "intraday/DrawMinuteVolume.h"
+#include "intraday/MinuteChartCursor.h"
 #include "page/BasePageView.h"
 #include "platform/Dc.h"
-#include "platform/Pen.h"
 #include "resource/SysControl.h"
 
 using namespace platform;
@@ -110,45 +109,13 @@ void CDrawIndexChartBase::OnData(ReplyBytes reply, CBasePageView* page) {
 }
 
 void CDrawIndexChartBase::DrawCursorLine(Dc* dc) const {
-    if (!cursorShown_ || cursorIndex_ < 0) return;
-    const int x = volumePanel_->GetPointPos(cursorIndex_);
-    if (x < 0) return;
-    const CDrawMinuteBase* lowest = lowerPanel_ ? lowerPanel_ : volumePanel_;
-    Pen pen(PS_SOLID, 1, SysColor(73));
-    Pen* previous = dc->SelectObject(&pen);
-    const int rop = dc->SetROP2(R2_XORPEN);
-    dc->MoveTo(x, pricePanel_->plotRect.top + 1);
-    dc->LineTo(x, lowest->plotRect.bottom);
-    dc->SetROP2(rop);
-    dc->SelectObject(previous);
+    intraday::DrawCursorLine(dc, *pricePanel_, *volumePanel_, lowerPanel_ ? *lowerPanel_ : *volumePanel_,
+                             cursorShown_ ? cursorIndex_ : -1);
 }
 
 void CDrawIndexChartBase::DrawTimeLabels(Dc* dc) {
-    const Rect strip{position.left, position.bottom - 19, position.right, position.bottom};
-    Font* font = SysFont(21);
-    Font* previous = font ? dc->SelectObject(font) : nullptr;
-    dc->SetTextColor(SysColor(82));
-    dc->SetBkMode(TRANSPARENT);
-    // A day of many hours puts more labels than fit: one that would run
-    // into the label before it is left out.
-    int lastRight = INT32_MIN;
-    for (int k = 0; volumePanel_->GetGridPos(k) >= 0; k += 2) {
-        const int minutes = axis_.GridLabelMinutes(k);
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d", (minutes / 60) % 100, minutes % 60);
-        const Size s = dc->GetTextExtent(text);
-        const int left = volumePanel_->GetGridPos(k) - s.cx / 2;
-        if (left <= lastRight) continue;
-        dc->TextOut(left, strip.top, text);
-        lastRight = left + s.cx;
-    }
-    if (previous) dc->SelectObject(previous);
-    const char* title = LowerTitle();
-    if (!title || !lowerPanel_) return;
-    previous = titleFont_ ? dc->SelectObject(titleFont_) : nullptr;
-    dc->SetTextColor(titleColor_);
-    dc->TextOut(position.left + 2, lowerRect_.top, title);
-    if (previous) dc->SelectObject(previous);
+    intraday::DrawTimeLabels(dc, position, *volumePanel_, axis_, lowerPanel_ ? LowerTitle() : nullptr, titleFont_,
+                             titleColor_, lowerRect_.top);
 }
 
 void CDrawIndexChartBase::Draw(Dc* dc, const Rect& clip) {
@@ -192,27 +159,8 @@ void CDrawIndexChartBase::SetCursor(int i, CBasePageView* page) {
 }
 
 bool CDrawIndexChartBase::OnKeyDown(UINT vk, UINT repeat, UINT flags, CBasePageView* page) {
-    const int last = series_.count - 1;
-    switch (vk) {
-        case VK_ESCAPE:
-            if (!cursorShown_) break;
-            SetCursor(-1, page);
-            return true;
-        case VK_END:
-        case VK_HOME:
-            if (!cursorShown_) break;
-            SetCursor(vk == VK_END ? std::max(0, last) : 0, page);
-            return true;
-        case VK_LEFT:
-            if (series_.count <= 0) return true;
-            SetCursor(cursorShown_ ? std::max(0, cursorIndex_ - 1) : last, page);
-            return true;
-        case VK_RIGHT:
-            if (series_.count <= 0) return true;
-            SetCursor(cursorShown_ ? std::min(last, cursorIndex_ + 1) : 0, page);
-            return true;
-        default: break;
-    }
+    if (CursorKeyDown(vk, series_.count, cursorShown_ != 0, cursorIndex_, [&](int i) { SetCursor(i, page); }))
+        return true;
     return CDrawObj::OnKeyDown(vk, repeat, flags, page);
 }
 
