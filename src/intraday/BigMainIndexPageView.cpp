@@ -135,15 +135,7 @@ void CBigMainIndexPageView::TakeReply(ReplyBytes reply) {
         ApplyIndexDay(series_[std::size_t(keyed->position)], keyed->day, IndexLower::None);
         GiveSeries(keyed->position, 0);
     } else if ((type & 0xFF00) == 0x0500) {
-        std::array<int, kCharts> before{};
-        std::array<bool, kCharts> changed{};
-        for (int k = 0; k < kCharts; ++k) before[std::size_t(k)] = series_[std::size_t(k)].count;
-        for (const IndexPushEntry& e : ReadIndexPush(reply)) {
-            if (e.row < 0 || e.row >= kCharts) continue;
-            if (MergeIndexPush(series_[std::size_t(e.row)], e)) changed[std::size_t(e.row)] = true;
-        }
-        for (int k = 0; k < kCharts; ++k)
-            if (changed[std::size_t(k)]) GiveSeries(k, std::max(0, before[std::size_t(k)] - 1));
+        MergeChartPushes(reply, series_, [this](int k, int first) { GiveSeries(k, first); });
     } else {
         return;
     }
@@ -151,34 +143,16 @@ void CBigMainIndexPageView::TakeReply(ReplyBytes reply) {
 }
 
 void CBigMainIndexPageView::InvalidateHeadlines() {
-    for (const Rect& r : chartRects_)
-        InvalidateLogical(*this, Rect{r.left, r.top - kHeadlineHeight, r.right, r.top});
+    intraday::InvalidateHeadlines(*this, chartRects_, kHeadlineHeight);
 }
 
 void CBigMainIndexPageView::DrawContents(Dc* dc) {
     if (!loaded_ || !dc) return;
     dc->SetBkMode(TRANSPARENT);
-    Font* valueFont = SysFont(20);
     for (std::size_t k = 0; k < std::size_t(kCharts); ++k) {
         const Rect& r = chartRects_[k];
-        const int w = r.Width();
-        const IndexSeries& s = series_[k];
-        int lineTop = r.top;
-        {
-            FontScope font(dc, SysFont(9));
-            const TextMetrics m = dc->GetTextMetrics();
-            lineTop = r.top - m.height - m.externalLeading;
-            dc->SetTextColor(SysColor(2));
-            dc->TextOut(r.left + 20, lineTop, std::string(NameOf(records_[k])));
-        }
-        if (s.count <= 0) continue;
-        const std::int32_t v = s.value[std::size_t(s.count - 1)];
-        const std::int32_t ref = s.reference;
-        const Color color = SysColor(MoveColorId(v, ref));
-        dc->SetTextColor(color);
-        DrawHeadlineNumber(dc, r.left + kHeadlineIndent + (w - kHeadlineIndent) * 3 / 16, lineTop, SplitThousandths(v),
-                           valueFont);
-        DrawHeadlineChange(dc, r.left + kHeadlineIndent + (w - kHeadlineIndent) * 6 / 16, lineTop,
-                           (std::int64_t(v) - ref) / 10, v > ref ? 1 : v < ref ? -1 : 0, valueFont, color);
+        const int w = r.Width() - kHeadlineIndent;
+        DrawIndexHeadline(dc, r, records_[k], series_[k], r.left + 20, r.left + kHeadlineIndent + w * 3 / 16,
+                          r.left + kHeadlineIndent + w * 6 / 16);
     }
 }

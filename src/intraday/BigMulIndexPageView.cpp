@@ -94,41 +94,28 @@ LRESULT CBigMulIndexPageView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+void CBigMulIndexPageView::GiveSeries(int k, int first) {
+    const IndexSeries& s = series_[std::size_t(k)];
+    const std::int32_t* arrays[] = {s.value.data()};
+    SERIESDATA d;
+    d.count = s.count;
+    d.first = first;
+    d.ref = s.reference;
+    d.nArrays = 1;
+    d.arrays = arrays;
+    panels_[std::size_t(k)]->SetData(&d, this);
+}
+
 void CBigMulIndexPageView::TakeReply(ReplyBytes reply) {
     if (!loaded_ || reply.size() < sizeof(REPLYHEAD) || CDrawObj::ReplySequence(reply) != LastRequest()) return;
     const std::uint16_t type = CDrawObj::ReplyType(reply);
     if (type == kKeyedMinutes) {
         const auto keyed = ReadKeyedMinuteReply(reply, INT16_MAX);
         if (!keyed || keyed->position >= kCharts) return;
-        const std::size_t k = std::size_t(keyed->position);
-        IndexSeries& s = series_[k];
-        ApplyIndexDay(s, keyed->day, IndexLower::None, true);
-        const std::int32_t* arrays[] = {s.value.data()};
-        SERIESDATA d;
-        d.count = s.count;
-        d.ref = s.reference;
-        d.nArrays = 1;
-        d.arrays = arrays;
-        panels_[k]->SetData(&d, this);
+        ApplyIndexDay(series_[std::size_t(keyed->position)], keyed->day, IndexLower::None, true);
+        GiveSeries(keyed->position, 0);
     } else if ((type & 0xFF00) == 0x0500) {
-        std::array<int, kCharts> before{};
-        std::array<bool, kCharts> changed{};
-        for (int k = 0; k < kCharts; ++k) before[std::size_t(k)] = series_[std::size_t(k)].count;
-        for (const IndexPushEntry& e : ReadIndexPush(reply)) {
-            if (e.row < 0 || e.row >= kCharts) continue;
-            if (MergeIndexPush(series_[std::size_t(e.row)], e)) changed[std::size_t(e.row)] = true;
-        }
-        for (std::size_t k = 0; k < std::size_t(kCharts); ++k) {
-            if (!changed[k]) continue;
-            const std::int32_t* arrays[] = {series_[k].value.data()};
-            SERIESDATA d;
-            d.count = series_[k].count;
-            d.first = std::max(0, before[k] - 1);
-            d.ref = series_[k].reference;
-            d.nArrays = 1;
-            d.arrays = arrays;
-            panels_[k]->SetData(&d, this);
-        }
+        MergeChartPushes(reply, series_, [this](int k, int first) { GiveSeries(k, first); });
     } else {
         return;
     }
@@ -136,34 +123,16 @@ void CBigMulIndexPageView::TakeReply(ReplyBytes reply) {
 }
 
 void CBigMulIndexPageView::InvalidateHeadlines() {
-    for (const Rect& r : chartRects_)
-        InvalidateLogical(*this, Rect{r.left, r.top - kHeadlineHeight, r.right, r.top});
+    intraday::InvalidateHeadlines(*this, chartRects_, kHeadlineHeight);
 }
 
 void CBigMulIndexPageView::DrawContents(Dc* dc) {
     if (!loaded_ || !dc) return;
     dc->SetBkMode(TRANSPARENT);
-    Font* valueFont = SysFont(20);
     for (std::size_t k = 0; k < std::size_t(kCharts); ++k) {
         const Rect& r = chartRects_[k];
-        const int w = r.Width();
-        const IndexSeries& s = series_[k];
-        int lineTop = r.top;
-        {
-            FontScope font(dc, SysFont(9));
-            const TextMetrics m = dc->GetTextMetrics();
-            lineTop = r.top - m.height - m.externalLeading;
-            dc->SetTextColor(SysColor(2));
-            dc->TextOut(r.left + 10, lineTop, std::string(NameOf(records_[k])));
-        }
-        if (s.count <= 0) continue;
-        const std::int32_t v = s.value[std::size_t(s.count - 1)];
-        const std::int32_t ref = s.reference;
-        const Color color = SysColor(MoveColorId(v, ref));
-        dc->SetTextColor(color);
-        DrawHeadlineNumber(dc, r.left + kHeadlineIndent + (w - kHeadlineIndent) * 8 / 16, lineTop, SplitThousandths(v),
-                           valueFont);
-        DrawHeadlineChange(dc, r.left + kHeadlineIndent + (w - kHeadlineIndent) * 15 / 16, lineTop,
-                           (std::int64_t(v) - ref) / 10, v > ref ? 1 : v < ref ? -1 : 0, valueFont, color);
+        const int w = r.Width() - kHeadlineIndent;
+        DrawIndexHeadline(dc, r, records_[k], series_[k], r.left + 10, r.left + kHeadlineIndent + w * 8 / 16,
+                          r.left + kHeadlineIndent + w * 15 / 16);
     }
 }

@@ -37,6 +37,7 @@ protected:
     platform::LRESULT WindowProc(platform::UINT msg, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
 private:
+    void GiveSeries(int k, int first);
     void InvalidateHeadlines();
 
     std::vector<CODEINFO> records_;

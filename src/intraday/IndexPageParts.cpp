@@ -6,8 +6,10 @@
 
 #include "frame/MainFrame.h"
 #include "intraday/DrawMinuteMarketChart.h"
+#include "intraday/Headline.h"
 #include "platform/Dc.h"
 #include "platform/DcScopes.h"
+#include "resource/SysControl.h"
 #include "session/ByteWriter.h"
 #include "session/ContractTables.h"
 #include "session/RequestSequence.h"
@@ -105,6 +107,44 @@ void InvalidateLogical(CBasePageView& page, Rect rect) {
     if (!page.IsWindow()) return;
     page.LPtoDPRect(rect);
     page.InvalidateRect(&rect, false);
+}
+
+void MergeChartPushes(ReplyBytes reply, std::span<IndexSeries> series, const std::function<void(int, int)>& give) {
+    const int charts = int(series.size());
+    std::vector<int> before(series.size());
+    std::vector<bool> changed(series.size());
+    for (std::size_t k = 0; k < series.size(); ++k) before[k] = series[k].count;
+    for (const IndexPushEntry& e : ReadIndexPush(reply)) {
+        if (e.row < 0 || e.row >= charts) continue;
+        if (MergeIndexPush(series[std::size_t(e.row)], e)) changed[std::size_t(e.row)] = true;
+    }
+    for (int k = 0; k < charts; ++k)
+        if (changed[std::size_t(k)]) give(k, std::max(0, before[std::size_t(k)] - 1));
+}
+
+void DrawIndexHeadline(Dc* dc, const Rect& chart, const CODEINFO& contract, const IndexSeries& s, int nameX, int valueX,
+                       int changeX) {
+    int lineTop = chart.top;
+    {
+        FontScope font(dc, SysFont(9));
+        const TextMetrics m = dc->GetTextMetrics();
+        lineTop = chart.top - m.height - m.externalLeading;
+        dc->SetTextColor(SysColor(2));
+        dc->TextOut(nameX, lineTop, std::string(NameOf(contract)));
+    }
+    if (s.count <= 0) return;
+    Font* valueFont = SysFont(20);
+    const std::int32_t v = s.value[std::size_t(s.count - 1)];
+    const std::int32_t ref = s.reference;
+    const Color color = SysColor(MoveColorId(v, ref));
+    dc->SetTextColor(color);
+    DrawHeadlineNumber(dc, valueX, lineTop, SplitThousandths(v), valueFont);
+    DrawHeadlineChange(dc, changeX, lineTop, (std::int64_t(v) - ref) / 10, v > ref ? 1 : v < ref ? -1 : 0, valueFont,
+                       color);
+}
+
+void InvalidateHeadlines(CBasePageView& page, std::span<const Rect> charts, int height) {
+    for (const Rect& r : charts) InvalidateLogical(page, Rect{r.left, r.top - height, r.right, r.top});
 }
 
 std::string_view NameOf(const CODEINFO& c) {

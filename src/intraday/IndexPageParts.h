@@ -4,11 +4,13 @@
 // invalidation of a headline strip.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "intraday/IndexSeries.h"
 #include "page/BasePageView.h"
 #include "session/WireRecords.h"
 
@@ -54,6 +56,19 @@ int TextWidth(CBasePageView& page, platform::Font* font, const std::string& text
 
 // Repaints a rectangle of page coordinates.
 void InvalidateLogical(CBasePageView& page, platform::Rect rect);
+
+// Merges a push into the series of the charts its rows name (row k:
+// chart k, others ignored), then hands `give` each changed chart with the
+// first point to redraw: the one before the push's first new point.
+void MergeChartPushes(ReplyBytes reply, std::span<IndexSeries> series, const std::function<void(int, int)>& give);
+
+// The headline of a large index chart over `chart`: the contract's name at
+// `nameX` in the name font, then, once the series has points, its last value
+// at `valueX` and its change at `changeX` in the colour of the move.
+void DrawIndexHeadline(platform::Dc* dc, const platform::Rect& chart, const CODEINFO& contract, const IndexSeries& s,
+                       int nameX, int valueX, int changeX);
+// Repaints the headline strips of `height` above the chart rectangles.
+void InvalidateHeadlines(CBasePageView& page, std::span<const platform::Rect> charts, int height);
 
 // The 8-byte name of a contract, up to its first zero byte.
 std::string_view NameOf(const CODEINFO& c);
