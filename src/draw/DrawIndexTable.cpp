@@ -36,7 +36,6 @@ constexpr std::size_t kIndex3Offset = 38;
 constexpr std::size_t kGroup10Totals = 16;
 constexpr std::size_t kOtherGroupTotals = 4;
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
 std::string TrimmedName(const CODEINFO& c) {
     std::string_view name(c.name, sizeof c.name);

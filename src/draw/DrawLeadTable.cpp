@@ -16,7 +16,6 @@ constexpr std::size_t kLeadValueOffset = 46;
 
 constexpr TableRowTitle kTitles[] = {{"领先", 0x4a00}, {"涨跌", 0x6a00}, {"幅度", 0x8a00}};
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
 bool IsPush(std::uint16_t type) { return (type & 0x0FFF) == 0x0500; }
 

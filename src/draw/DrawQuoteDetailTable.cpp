@@ -37,7 +37,6 @@ constexpr std::size_t kDetailQuoteOffset = 232;
 constexpr std::size_t kDetailDealsOffset = 36;
 constexpr std::size_t kPushExtOffset = 36 + sizeof(QUOTEPUSH);
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
 

@@ -31,7 +31,6 @@ std::string HourMinute(int hour, int minute) {
     return text;
 }
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
 }  // namespace
 

@@ -4,8 +4,19 @@
 // first character of a price text says how it stands against a reference,
 // and the table colours the cell by it.
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
+
+// A value worked out in 64 bits (a difference, a product of volumes) back in
+// the 32 bits of a record: saturated, never INT32_MIN, whose negation fails.
+inline std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
+// The same for a series that marks a missing point with INT32_MAX: a real
+// value stops one short of it.
+inline std::int32_t ClampShortOfMissing(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX - 1));
+}
 
 // The most decimals (or zero-padding digits) a text carries; the server's
 // value beyond it would only make unreadable cells.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "draw/PriceFormat.h"
 #include "page/BasePageView.h"
 #include "platform/Dc.h"
 #include "resource/SysControl.h"
@@ -12,7 +13,6 @@ using namespace platform;
 
 namespace {
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX - 1)); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void CDrawMinuteBuySell::SetPointCount(int n) {
 }
 
 void CDrawMinuteBuySell::Rescale() {
-    GetValuePerRow(Clamp32(std::int64_t(maximum) - minimum), &rowStep);
+    GetValuePerRow(ClampShortOfMissing(std::int64_t(maximum) - minimum), &rowStep);
 }
 
 void CDrawMinuteBuySell::RecalcLayout() {
@@ -73,7 +73,7 @@ void CDrawMinuteBuySell::Draw(Dc* dc, const Rect& clip) {
     if (count <= 0 || int(difference.size()) < count) return;
     std::int32_t h = 0, g = 0;
     for (int i = 0; i < count; ++i) {
-        difference[std::size_t(i)] = Clamp32(std::int64_t(buy[i]) - sell[i]);
+        difference[std::size_t(i)] = ClampShortOfMissing(std::int64_t(buy[i]) - sell[i]);
         h = std::max(h, difference[std::size_t(i)]);
         g = std::min(g, difference[std::size_t(i)]);
     }
@@ -83,7 +83,7 @@ void CDrawMinuteBuySell::Draw(Dc* dc, const Rect& clip) {
     // The histogram takes the middle half of the plot.
     const int baseY = plotRect.bottom - int(std::trunc(H / 4 - H * g / spread / 2 + 0.5));
     DrawColorBars(dc, clip, barWidth, SysColor(5), SysColor(6), difference.data(),
-                  Clamp32(2 * (std::int64_t(h) - g)), baseY, count);
+                  ClampShortOfMissing(2 * (std::int64_t(h) - g)), baseY, count);
     DrawCurve(dc, clip, curveWidth, SysColor(38), buy, maximum, minimum, count);
     DrawCurve(dc, clip, curveWidth, SysColor(39), sell, maximum, minimum, count);
     DrawLabel(dc);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "draw/PriceFormat.h"
 #include "frame/MainFrame.h"
 #include "intraday/DrawMinutePrice.h"
 #include "intraday/DrawMinuteVolume.h"
@@ -29,7 +30,6 @@ std::int32_t Clamp32(double v) {
     return std::int32_t(std::clamp(v, double(INT32_MIN + 1), double(INT32_MAX)));
 }
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX)); }
 
 bool IsStockGroup(std::uint8_t market) { return (market & 0xF0) == 0x10 || (market & 0xF0) == 0x20; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/PriceFormat.h"
 #include "session/ByteReader.h"
 
 namespace intraday {
@@ -13,7 +14,6 @@ constexpr std::size_t kPushCountOffset = 34;
 constexpr std::size_t kPushEntriesOffset = 36;
 constexpr std::size_t kPushEntrySize = 90;
 
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX - 1)); }
 
 // The records a count announces, at most maxPoints and what the payload holds.
 std::size_t RecordCount(const ByteReader& in, std::int16_t claimed, std::size_t offset, std::size_t size,
@@ -154,7 +154,7 @@ std::vector<std::int32_t> CarriedLeads(std::span<const IndexRecord> records) {
 }
 
 std::int32_t LeadLine(std::int32_t lead, std::int32_t reference) {
-    return Clamp32(std::int64_t(std::trunc((lead * 0.0001 + 1) * double(reference))));
+    return ClampShortOfMissing(std::int64_t(std::trunc((lead * 0.0001 + 1) * double(reference))));
 }
 
 void IndexSeries::Allocate(int n) {
@@ -199,7 +199,7 @@ void ApplyIndexDay(IndexSeries& s, const IndexDayReply& reply, IndexLower lower,
         const IndexRecord& r = reply.records[std::size_t(i)];
         const std::size_t at = std::size_t(i);
         if (r.cumulative != 0) {
-            s.volume[at] = Clamp32(std::int64_t(r.cumulative) - s.lastCumulative);
+            s.volume[at] = ClampShortOfMissing(std::int64_t(r.cumulative) - s.lastCumulative);
             s.lastCumulative = r.cumulative;
         }
         const bool taken = positiveValuesOnly ? r.value > 0 : (s.volume[at] != 0 || r.value != 0);
@@ -231,9 +231,9 @@ bool MergeIndexPush(IndexSeries& s, const IndexPushEntry& e) {
     if (!s.dayReceived || e.minute < 0 || e.minute >= s.PointCount()) return false;
     const int j = e.minute;
     const std::size_t at = std::size_t(j);
-    const std::int32_t d = Clamp32(std::int64_t(e.cumulative) - s.lastCumulative);
+    const std::int32_t d = ClampShortOfMissing(std::int64_t(e.cumulative) - s.lastCumulative);
     if (j < s.count) {
-        s.volume[at] = Clamp32(std::int64_t(s.volume[at]) + d);
+        s.volume[at] = ClampShortOfMissing(std::int64_t(s.volume[at]) + d);
     } else {
         for (int g = s.count; g <= j; ++g) CarryMinute(s, g);
         s.volume[at] = d;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/PriceFormat.h"
 #include "session/ByteReader.h"
 
 namespace intraday {
@@ -32,19 +33,18 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 }
 
 // Sums and differences of server values, kept inside 32 bits whatever was sent.
-std::int32_t Clamp32(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN + 1, INT32_MAX - 1)); }
 
 std::int32_t Average(const MinuteSeries& s) {
     if (s.lastCumulative == 0) return s.reference;
-    return Clamp32(std::int64_t(std::clamp(std::trunc(s.priceVolumeSum / s.lastCumulative + 0.5), -3e9, 3e9)));
+    return ClampShortOfMissing(std::int64_t(std::clamp(std::trunc(s.priceVolumeSum / s.lastCumulative + 0.5), -3e9, 3e9)));
 }
 
 void TakeTrade(MinuteSeries& s, int j, std::int32_t last, std::int32_t cumulative, bool add) {
     s.price[j] = last;
-    const std::int32_t d = Clamp32(std::int64_t(cumulative) - s.lastCumulative);
+    const std::int32_t d = ClampShortOfMissing(std::int64_t(cumulative) - s.lastCumulative);
     s.priceVolumeSum += double(last) * d;
     s.lastCumulative = cumulative;
-    s.volume[j] = add ? Clamp32(std::int64_t(s.volume[j]) + d) : d;
+    s.volume[j] = add ? ClampShortOfMissing(std::int64_t(s.volume[j]) + d) : d;
 }
 
 void FinishMinute(MinuteSeries& s, int j, const PushedMinute& push) {
@@ -180,7 +180,7 @@ void ApplyDayReply(MinuteSeries& s, const DayReply& reply) {
         const MinuteRecord& r = reply.records[std::size_t(i)];
         s.volume[i] = 0;
         if (r.volume != 0) {
-            s.volume[i] = Clamp32(std::int64_t(r.volume) - s.lastCumulative);
+            s.volume[i] = ClampShortOfMissing(std::int64_t(r.volume) - s.lastCumulative);
             s.lastCumulative = r.volume;
         }
         if (s.volume[i] != 0 || r.price != 0) s.price[i] = r.price;
@@ -209,8 +209,8 @@ PushedMinute FromQuotePush(const QUOTEPUSH& e) {
     p.minute = e.minute;
     p.last = e.last;
     p.volume = e.volume;
-    p.bids = Clamp32(std::int64_t(e.bidVol1) + e.bidVol2 + e.bidVol3);
-    p.asks = Clamp32(std::int64_t(e.askVol1) + e.askVol2 + e.askVol3);
+    p.bids = ClampShortOfMissing(std::int64_t(e.bidVol1) + e.bidVol2 + e.bidVol3);
+    p.asks = ClampShortOfMissing(std::int64_t(e.askVol1) + e.askVol2 + e.askVol3);
     return p;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
 
-std::int32_t Clamp32(std::int64_t v) {
+std::int32_t ClampFull32(std::int64_t v) {
     return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                   std::numeric_limits<std::int32_t>::max()));
 }
@@ -97,8 +97,8 @@ void CBigDealTable::SetMinute(int row, int minute, std::int32_t value, std::int3
     const std::int64_t change = value ? std::int64_t(value) - f.reference : 0;
     writer_.Set(*this, 0, row, times.Label(minute));
     writer_.Set(*this, 1, row, FormatPrice(value, f.reference, f.divisor, f.decimals));
-    writer_.Set(*this, 2, row, FormatPrice(Clamp32(change), 0, f.divisor, f.decimals));
-    writer_.Set(*this, 3, row, FormatPrice(value && f.reference ? Clamp32(change * 100) : 0, 0, f.reference, f.decimals));
+    writer_.Set(*this, 2, row, FormatPrice(ClampFull32(change), 0, f.divisor, f.decimals));
+    writer_.Set(*this, 3, row, FormatPrice(value && f.reference ? ClampFull32(change * 100) : 0, 0, f.reference, f.decimals));
     writer_.Set(*this, 4, row, FormatPrice(rising, 0, 1, 0));
     writer_.Set(*this, 5, row, FormatPrice(falling, 0, 1, 0));
     writer_.Set(*this, 6, row, FormatPrice(amount, 0, 10000, f.decimals));
@@ -130,7 +130,7 @@ void CBigDealTable::Fill(std::span<const INDEXMINUTE> records, CBasePageView* pa
         if (!PerMinute() && i % 5 != 0 && i != n - 1) continue;
         SetMinute(row, i, value, r.amount, r.volume, r.rising, r.falling, format);
         // The flows cover everything since the previous written row.
-        SetRowFlows(row, Clamp32(std::int64_t(r.amount) - lastAmount), Clamp32(std::int64_t(r.volume) - lastVolume),
+        SetRowFlows(row, ClampFull32(std::int64_t(r.amount) - lastAmount), ClampFull32(std::int64_t(r.volume) - lastVolume),
                     format);
         lastAmount = r.amount;
         lastVolume = r.volume;
@@ -167,7 +167,7 @@ void CBigDealTable::UpdateRows(std::span<const QUOTEPUSH> entries, CBasePageView
         const std::int64_t amount = std::int64_t(e.amount) - lastAmount;
         const std::int64_t volume = std::int64_t(e.volume) - lastVolume;
         const bool sameRow = row == lastRow;
-        SetRowFlows(row, Clamp32(sameRow ? rowAmount + amount : amount), Clamp32(sameRow ? rowVolume + volume : volume),
+        SetRowFlows(row, ClampFull32(sameRow ? rowAmount + amount : amount), ClampFull32(sameRow ? rowVolume + volume : volume),
                     format);
         lastAmount = e.amount;
         lastVolume = e.volume;

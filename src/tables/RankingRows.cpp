@@ -10,7 +10,7 @@
 
 namespace {
 
-std::int32_t Clamp32(std::int64_t v) {
+std::int32_t ClampFull32(std::int64_t v) {
     return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                   std::numeric_limits<std::int32_t>::max()));
 }
@@ -23,7 +23,7 @@ std::string Ratio(std::int64_t x, std::int64_t divisor) {
         x /= 2;
         divisor /= 2;
     }
-    return FormatPrice(Clamp32(x), 0, Clamp32(divisor), 2);
+    return FormatPrice(ClampFull32(x), 0, ClampFull32(divisor), 2);
 }
 
 constexpr const char* kNoValue = " --";
@@ -68,7 +68,7 @@ std::string AmplitudeText(std::int32_t high, std::int32_t low, std::int32_t refe
 std::string VolumeRatioText(std::int32_t volume, std::int32_t averageVolume, int minute) {
     if (averageVolume == 0 || minute < 0) return kNoValue;
     const double r = double(volume) * 24000.0 / double(averageVolume) / double(minute + 1) + 0.5;
-    return FormatPrice(Clamp32(std::int64_t(std::clamp(r, -2147483648.0, 2147483647.0))), 0, 100, 2);
+    return FormatPrice(ClampFull32(std::int64_t(std::clamp(r, -2147483648.0, 2147483647.0))), 0, 100, 2);
 }
 
 std::string OrderRatioText(std::int64_t bids, std::int64_t asks) {
