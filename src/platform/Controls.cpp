@@ -382,10 +382,41 @@ void Static::OnPaint(Dc& dc) {
 
 // ---- Button ----------------------------------------------------------------
 
+namespace {
+
+// A push button whose face is the window's own surface, painted by the
+// button's DrawItem rather than by the toolkit's style.
+class OwnerDrawnButtonWidget : public ControlWidget<QPushButton> {
+public:
+    OwnerDrawnButtonWidget(Button* button, QWidget* parent) : ControlWidget<QPushButton>(button, parent), button_(button) {}
+    void Detach() override {
+        button_ = nullptr;
+        ControlWidget<QPushButton>::Detach();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (button_) WndEvents::Paint(button_, this, e);
+    }
+
+private:
+    Button* button_;
+};
+
+}  // namespace
+
 QWidget* Button::CreateWidget(QWidget* parent) {
     QAbstractButton* button = nullptr;
     switch (GetStyle() & BS_TYPEMASK) {
         case BS_GROUPBOX: return new ControlWidget<QGroupBox>(this, parent);
+        case BS_OWNERDRAW: {
+            auto* push = new OwnerDrawnButtonWidget(this, parent);
+            push->setAutoDefault(true);
+            QObject::connect(push, &QAbstractButton::pressed, [this] { DrawNow(ODA_SELECT); });
+            QObject::connect(push, &QAbstractButton::released, [this] { DrawNow(ODA_SELECT); });
+            button = push;
+            break;
+        }
         case BS_AUTOCHECKBOX: button = new ControlWidget<QCheckBox>(this, parent); break;
         case BS_AUTORADIOBUTTON: button = new ControlWidget<QRadioButton>(this, parent); break;
         default: {
@@ -423,6 +454,88 @@ void Button::SetCheck(int check) {
 
 void Button::Click() {
     if (auto* button = qobject_cast<QAbstractButton*>(Widget())) button->click();
+}
+
+void Button::DrawItem(const DrawItemInfo&) {}
+
+UINT Button::DrawState() const {
+    auto* button = qobject_cast<QAbstractButton*>(Widget());
+    UINT state = 0;
+    if (button && button->isDown()) state |= ODS_SELECTED;
+    if (!IsWindowEnabled()) state |= ODS_DISABLED;
+    if (HasFocus()) state |= ODS_FOCUS;
+    return state;
+}
+
+void Button::DrawNow(UINT action) {
+    std::unique_ptr<Dc> dc = GetDC();
+    if (!dc) return;
+    DrawItem(DrawItemInfo{GetDlgCtrlID(), action, DrawState(), dc.get(), GetClientRect()});
+}
+
+void Button::OnPaint(Dc& dc) {
+    if (OwnerDrawn()) DrawItem(DrawItemInfo{GetDlgCtrlID(), ODA_DRAWENTIRE, DrawState(), &dc, GetClientRect()});
+}
+
+// The owner draws the whole face; nothing is erased under it.
+bool Button::OnEraseBkgnd(Dc& dc) { return OwnerDrawn() || Control::OnEraseBkgnd(dc); }
+
+bool Button::BeforeEvent(QEvent* event) { return Control::BeforeEvent(event); }
+
+void Button::AfterEvent(QEvent* event) {
+    Control::AfterEvent(event);
+    if (OwnerDrawn() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) DrawNow(ODA_FOCUS);
+}
+
+// ---- ScrollBar -------------------------------------------------------------
+
+namespace {
+
+UINT ScrollCode(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+        default: return SB_ENDSCROLL;
+    }
+}
+
+}  // namespace
+
+QWidget* ScrollBar::CreateWidget(QWidget* parent) {
+    const bool vertical = (GetStyle() & SBS_VERT) != 0;
+    auto* bar = new ControlWidget<QScrollBar>(this, vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    // The focus stays with the control the bar serves, as a dialog's bars leave it.
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(-1, 1);
+    bar->setValue(0);
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, vertical](int action) {
+        const UINT code = ScrollCode(action);
+        if (code == SB_ENDSCROLL) return;
+        // A spin has no position: after the step it goes back to the middle.
+        if (spin_) bar->setSliderPosition(0);
+        Wnd* target = GetParent() ? GetParent() : GetOwner();
+        if (target)
+            target->SendMessage(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(int(code), bar->sliderPosition()),
+                                LPARAM(this));
+    });
+    return bar;
+}
+
+void ScrollBar::SetScrollRange(int lower, int upper) {
+    spin_ = false;
+    if (auto* bar = qobject_cast<QScrollBar*>(Widget())) bar->setRange(lower, upper);
+}
+
+void ScrollBar::SetScrollPos(int pos) {
+    if (auto* bar = qobject_cast<QScrollBar*>(Widget())) bar->setValue(pos);
+}
+
+int ScrollBar::GetScrollPos() const {
+    auto* bar = qobject_cast<QScrollBar*>(Widget());
+    return bar ? bar->value() : 0;
 }
 
 // ---- ListBox ---------------------------------------------------------------

@@ -40,6 +40,7 @@ constexpr UINT BS_DEFPUSHBUTTON = 0x0001;
 constexpr UINT BS_AUTOCHECKBOX = 0x0003;
 constexpr UINT BS_AUTORADIOBUTTON = 0x0009;
 constexpr UINT BS_GROUPBOX = 0x0007;
+constexpr UINT BS_OWNERDRAW = 0x000B;
 constexpr UINT BS_TYPEMASK = 0x000F;
 
 constexpr UINT LBS_NOTIFY = 0x0001;
@@ -47,6 +48,9 @@ constexpr UINT LBS_SORT = 0x0002;
 constexpr UINT LBS_MULTIPLESEL = 0x0008;
 constexpr UINT LBS_USETABSTOPS = 0x0080;
 constexpr UINT LBS_EXTENDEDSEL = 0x0800;
+
+constexpr UINT SBS_HORZ = 0x0000;
+constexpr UINT SBS_VERT = 0x0001;
 
 constexpr UINT CBS_DROPDOWN = 0x0002;
 constexpr UINT CBS_DROPDOWNLIST = 0x0003;
@@ -65,6 +69,22 @@ constexpr UINT LBN_DBLCLK = 2;
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT CBN_EDITCHANGE = 5;
 constexpr UINT TCN_SELCHANGE = 0xFFFFFDD9;  // -551
+
+// What an owner-drawn control is asked to draw, and the state it is in.
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+struct DrawItemInfo {
+    UINT ctlId = 0;
+    UINT itemAction = 0;  // ODA_*
+    UINT itemState = 0;   // ODS_*
+    Dc* dc = nullptr;     // the control's own surface
+    Rect rcItem;          // the control's client rectangle
+};
 
 constexpr int LB_ERR = -1;
 constexpr int CB_ERR = -1;
@@ -168,8 +188,40 @@ public:
     // As if the user pressed it: a check box toggles, then BN_CLICKED goes out.
     void Click();
 
+    // An owner-drawn button (BS_OWNERDRAW) draws itself here: the whole
+    // button when it is shown or invalidated (ODA_DRAWENTIRE), and again
+    // when it gains or loses the focus (ODA_FOCUS) or is pressed or let go
+    // (ODA_SELECT). What it drew stays until it draws again.
+    virtual void DrawItem(const DrawItemInfo& info);
+
+    bool BeforeEvent(QEvent* event) override;
+    void AfterEvent(QEvent* event) override;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    void OnPaint(Dc& dc) override;
+    bool OnEraseBkgnd(Dc& dc) override;
+
+private:
+    bool OwnerDrawn() const { return (GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW; }
+    void DrawNow(UINT action);
+    UINT DrawState() const;
+};
+
+// A scroll bar control. Its arrows and page areas tell the parent as
+// WM_VSCROLL (SBS_VERT) or WM_HSCROLL with SB_LINEUP, SB_LINEDOWN, SB_PAGEUP
+// or SB_PAGEDOWN; with no range set, it serves as a spin button.
+class ScrollBar : public Control {
+public:
+    void SetScrollRange(int lower, int upper);
+    void SetScrollPos(int pos);
+    int GetScrollPos() const;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+    bool spin_ = true;  // no range of its own: the bar stays where it is
 };
 
 // A list box. Sorted lists order their texts by GBK bytes.

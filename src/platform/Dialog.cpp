@@ -27,6 +27,7 @@ std::unique_ptr<Control> MakeControl(DialogItemKind kind) {
         case DialogItemKind::ComboBox: return std::make_unique<ComboBox>();
         case DialogItemKind::Progress: return std::make_unique<ProgressCtrl>();
         case DialogItemKind::Tab: return std::make_unique<TabCtrl>();
+        case DialogItemKind::ScrollBar: return std::make_unique<ScrollBar>();
         case DialogItemKind::Static: break;
     }
     return std::make_unique<Static>();

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-enum class DialogItemKind { Static, Edit, Button, ListBox, ComboBox, Progress, Tab };
+enum class DialogItemKind { Static, Edit, Button, ListBox, ComboBox, Progress, Tab, ScrollBar };
 
 struct DialogItem {
     DialogItemKind kind = DialogItemKind::Static;

@@ -193,12 +193,6 @@ LRESULT View::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         UpdateScrollBars();
         return result;
     }
-    if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
-        Wnd* bar = reinterpret_cast<Wnd*>(lParam);
-        if (msg == WM_VSCROLL) OnVScroll(UINT(LOWORD(LPARAM(wParam))), UINT(HIWORD(LPARAM(wParam))), bar);
-        else OnHScroll(UINT(LOWORD(LPARAM(wParam))), UINT(HIWORD(LPARAM(wParam))), bar);
-        return 0;
-    }
     return Wnd::WindowProc(msg, wParam, lParam);
 }
 

@@ -60,9 +60,9 @@ public:
     bool OnFilePrint();
 
 protected:
-    // Scroll-bar messages: an SB_* code, the thumb position and the bar.
-    virtual void OnVScroll(UINT code, UINT pos, Wnd* bar);
-    virtual void OnHScroll(UINT code, UINT pos, Wnd* bar);
+    // The view's own bars scroll it by lines and pages.
+    void OnVScroll(UINT code, UINT pos, Wnd* bar) override;
+    void OnHScroll(UINT code, UINT pos, Wnd* bar) override;
 
     void OnPaint(Dc& dc) override;
     bool OnEraseBkgnd(Dc& dc) override;

@@ -464,6 +464,12 @@ LRESULT Wnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE: OnClose(); return 0;
         case WM_COMMAND: return OnCommand(wParam, lParam) ? 1 : 0;
         case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<Wnd*>(wParam), point()); return 0;
+        case WM_VSCROLL:
+            OnVScroll(UINT(LOWORD(LPARAM(wParam))), UINT(HIWORD(LPARAM(wParam))), reinterpret_cast<Wnd*>(lParam));
+            return 0;
+        case WM_HSCROLL:
+            OnHScroll(UINT(LOWORD(LPARAM(wParam))), UINT(HIWORD(LPARAM(wParam))), reinterpret_cast<Wnd*>(lParam));
+            return 0;
         case WM_SETCURSOR: return OnSetCursor(reinterpret_cast<Wnd*>(wParam), UINT(LOWORD(lParam)), UINT(HIWORD(lParam)));
         default: return DefWindowProc(msg, wParam, lParam);
     }
@@ -479,6 +485,8 @@ bool Wnd::OnEraseBkgnd(Dc& dc) {
 }
 
 void Wnd::OnSize(UINT, int, int) {}
+void Wnd::OnVScroll(UINT, UINT, Wnd*) {}
+void Wnd::OnHScroll(UINT, UINT, Wnd*) {}
 void Wnd::OnTimer(UINT) {}
 void Wnd::OnKeyDown(UINT, UINT, UINT) {}
 void Wnd::OnKeyUp(UINT, UINT, UINT) {}

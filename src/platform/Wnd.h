@@ -141,6 +141,9 @@ protected:
     // A menu/accelerator command (lParam 0) or a control notification; true when handled.
     virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
     virtual void OnContextMenu(Wnd* wnd, Point screen);
+    // Scroll-bar messages: an SB_* code, the thumb position and the bar.
+    virtual void OnVScroll(UINT code, UINT pos, Wnd* bar);
+    virtual void OnHScroll(UINT code, UINT pos, Wnd* bar);
     // Sets the cursor over the window; false lets the parent decide.
     virtual bool OnSetCursor(Wnd* wnd, UINT hitTest, UINT message);
     // Runs after the window is gone; self-owning windows delete themselves here.

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/Codec.h"
 #include "platform/Controls.h"
+#include "platform/Dc.h"
 
 using namespace platform;
 
@@ -20,8 +23,10 @@ public:
         UINT code;
     };
     std::vector<Note> notes;
+    std::vector<std::pair<UINT, Wnd*>> scrolls;
 
 protected:
+    void OnVScroll(UINT code, UINT, Wnd* bar) override { scrolls.emplace_back(code, bar); }
     bool OnCommand(WPARAM wParam, LPARAM) override {
         notes.push_back({UINT(LOWORD(LPARAM(wParam))), UINT(HIWORD(LPARAM(wParam)))});
         return true;
@@ -34,6 +39,25 @@ void Type(Control& control, const std::string& gbk) {
         QApplication::sendEvent(control.Widget(), &press);
     }
 }
+
+void Click(QWidget* widget, QPointF at) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Paints its face red while pressed, green otherwise, and keeps what it was asked.
+class RecordingOwnerButton : public Button {
+public:
+    std::vector<std::pair<UINT, UINT>> draws;  // action, state
+    void DrawItem(const DrawItemInfo& info) override {
+        draws.emplace_back(info.itemAction, info.itemState);
+        if (info.itemAction == ODA_FOCUS) return;  // the focus changes nothing on this face
+        info.dc->FillSolidRect(info.rcItem, (info.itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 255, 0));
+    }
+};
 
 class ControlsTest : public ::testing::Test {
 protected:
@@ -173,6 +197,50 @@ TEST_F(ControlsTest, TabsCanShowNoSelectionUntilATabIsPressed) {
     tabs.DeleteAllItems();
     tabs.InsertItem(0, "新");
     EXPECT_EQ(tabs.GetCurSel(), 0) << "the first tab of an emptied control is selected again";
+}
+
+TEST_F(ControlsTest, AnOwnerDrawnButtonDrawsItselfAndKeepsWhatItDrew) {
+    RecordingOwnerButton button;
+    ASSERT_TRUE(button.Create(&parent, Rect{10, 10, 70, 30}, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 21));
+    EXPECT_EQ(button.Widget()->grab().toImage().pixel(30, 10) & 0xFFFFFF, 0x00FF00u);
+    ASSERT_FALSE(button.draws.empty());
+    EXPECT_EQ(button.draws.back().first, ODA_DRAWENTIRE);
+
+    button.draws.clear();
+    QWidget* w = button.Widget();
+    const QPointF at(20, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    ASSERT_EQ(button.draws.size(), 1u);
+    EXPECT_EQ(button.draws[0].first, ODA_SELECT);
+    EXPECT_TRUE(button.draws[0].second & ODS_SELECTED);
+    EXPECT_EQ(w->grab().toImage().pixel(30, 10) & 0xFFFFFF, 0xFF0000u);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    EXPECT_FALSE(button.draws.back().second & ODS_SELECTED);
+    ASSERT_FALSE(parent.notes.empty());
+    EXPECT_EQ(parent.notes.back().id, 21u);
+    EXPECT_EQ(parent.notes.back().code, BN_CLICKED);
+
+    // A focus draw that paints nothing leaves the face as it was.
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(w, &in);
+    EXPECT_EQ(button.draws.back().first, ODA_FOCUS);
+    EXPECT_EQ(w->grab().toImage().pixel(30, 10) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(ControlsTest, AScrollBarsArrowsTellTheParent) {
+    ScrollBar spin;
+    ASSERT_TRUE(spin.Create(&parent, Rect{0, 0, 16, 40}, WS_CHILD | WS_VISIBLE | SBS_VERT, 22));
+    QWidget* w = spin.Widget();
+    Click(w, QPointF(8, 2));
+    Click(w, QPointF(8, 37));
+    Click(w, QPointF(8, 37));
+    ASSERT_EQ(parent.scrolls.size(), 3u);
+    EXPECT_EQ(parent.scrolls[0].first, UINT(SB_LINEUP));
+    EXPECT_EQ(parent.scrolls[1].first, UINT(SB_LINEDOWN));
+    EXPECT_EQ(parent.scrolls[2].first, UINT(SB_LINEDOWN));
+    EXPECT_EQ(parent.scrolls[0].second, &spin);
 }
 
 }  // namespace
