@@ -81,15 +81,53 @@ void CDownloadPanel::SetChecked(UINT id, bool on) {
     if (auto* button = Item<Button>(id)) button->SetCheck(on ? 1 : 0);
 }
 
+void CDownloadPanel::CreateDatePopups(UINT firstText, UINT lastText) {
+    const UINT places[2] = {IDC_FIRST_DATE_PLACE, IDC_LAST_DATE_PLACE};
+    dateTexts_[0] = firstText;
+    dateTexts_[1] = lastText;
+    for (int i = 0; i < 2; ++i) {
+        dates_[i] = std::make_unique<CDateInputDlg>(this);
+        const Rect place = ItemRect(places[i]);
+        dates_[i]->CreateAt(Point{place.left, place.top});
+    }
+}
+
+void CDownloadPanel::ShowDates(const std::string& first, const std::string& last) {
+    const std::string* texts[2] = {&first, &last};
+    for (int i = 0; i < 2; ++i) {
+        if (dateTexts_[i]) SetDlgItemText(dateTexts_[i], *texts[i]);
+        int year = 0, month = 0, day = 0;
+        if (!dates_[i] || std::sscanf(texts[i]->c_str(), "%d/%d/%d", &year, &month, &day) != 3) continue;
+        std::tm date{};
+        date.tm_year = year - 1900;
+        date.tm_mon = month - 1;
+        date.tm_mday = day;
+        date.tm_isdst = -1;
+        dates_[i]->SetDate(std::mktime(&date));
+    }
+}
+
+void CDownloadPanel::TakeDates() {
+    for (int i = 0; i < 2; ++i)
+        if (dates_[i] && dateTexts_[i]) SetDlgItemText(dateTexts_[i], DateText(dates_[i]->GetDate()));
+}
+
 // ---- day panel ----
 
 CDownloadDayDlg::CDownloadDayDlg(Wnd* parent) : CDownloadPanel(IDD_DOWNLOAD_DAY, parent) {
     MapNotify(IDC_DAY_BARS, BN_CLICKED, [this] { EnableDates(); });
 }
 
+bool CDownloadDayDlg::OnInitDialog() {
+    CDownloadPanel::OnInitDialog();
+    CreateDatePopups(IDC_DAY_FIRST, IDC_DAY_LAST);
+    EnableDates();
+    return true;
+}
+
 void CDownloadDayDlg::EnableDates() {
-    for (UINT id : {IDC_DAY_FIRST, IDC_DAY_LAST})
-        if (Control* item = GetDlgItem(id)) item->EnableWindow(Checked(IDC_DAY_BARS));
+    for (int i = 0; i < 2; ++i)
+        if (CDateInputDlg* popup = DatePopup(i)) popup->EnableInput(Checked(IDC_DAY_BARS));
 }
 
 void CDownloadDayDlg::LoadSwitches(const std::string& text) {
@@ -104,10 +142,7 @@ std::string CDownloadDayDlg::SwitchesText() const {
     return SwitchText({c.dayBars, c.shanghaiNews, c.shenzhenNews, c.broker1, c.broker2});
 }
 
-void CDownloadDayDlg::SetDates(const std::string& first, const std::string& last) {
-    SetDlgItemText(IDC_DAY_FIRST, first);
-    SetDlgItemText(IDC_DAY_LAST, last);
-}
+void CDownloadDayDlg::SetDates(const std::string& first, const std::string& last) { ShowDates(first, last); }
 
 DayChoice CDownloadDayDlg::Choice() const {
     DayChoice c;
@@ -123,6 +158,7 @@ DayChoice CDownloadDayDlg::Choice() const {
 
 bool CDownloadDayDlg::BuildRequest() {
     parts_ = DownloadParts();
+    TakeDates();
     std::string error;
     if (BuildDayParts(Choice(), parts_, error)) return true;
     MessageBox(error, "", MB_OK, this);
@@ -141,9 +177,13 @@ CDownloadKindDlg::CDownloadKindDlg(std::uint16_t kind, const CContractTables& ta
 bool CDownloadKindDlg::OnInitDialog() {
     CDownloadPanel::OnInitDialog();
     List().SetTabStops({32});
-    if (kind_ == kStockInfoKind)
+    CreateDatePopups(IDC_KIND_FIRST, IDC_KIND_LAST);
+    // Stock information has no dates.
+    if (kind_ == kStockInfoKind) {
         for (UINT id : {IDC_KIND_FIRST, IDC_KIND_LAST, IDC_KIND_FIRST_LABEL, IDC_KIND_LAST_LABEL, IDC_KIND_DATE_FRAME})
             if (Control* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
+        for (int i = 0; i < 2; ++i) DatePopup(i)->ShowWindow(SW_HIDE);
+    }
     return true;
 }
 
@@ -173,16 +213,14 @@ std::string CDownloadKindDlg::SwitchesText() const {
     return SwitchText(on);
 }
 
-void CDownloadKindDlg::SetDates(const std::string& first, const std::string& last) {
-    SetDlgItemText(IDC_KIND_FIRST, first);
-    SetDlgItemText(IDC_KIND_LAST, last);
-}
+void CDownloadKindDlg::SetDates(const std::string& first, const std::string& last) { ShowDates(first, last); }
 
 bool CDownloadKindDlg::BuildRequest() {
     parts_ = DownloadParts();
     KindChoice choice;
     choice.kind = kind_;
     for (int i = 0; i < 9; ++i) choice.checks[std::size_t(i)] = Checked(kKindChecks[i]);
+    TakeDates();
     choice.first = GetDlgItemText(IDC_KIND_FIRST);
     choice.last = GetDlgItemText(IDC_KIND_LAST);
     for (const std::string& entry : Entries())

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "download/DateInputDlg.h"
 #include "download/DownloadRequest.h"
 #include "platform/Dialog.h"
 
@@ -22,16 +25,30 @@ public:
     // otherwise true with the panel's parts in Parts().
     virtual bool BuildRequest() = 0;
     const DownloadParts& Parts() const { return parts_; }
+    // The first (0) or last (1) date pop-up; null in a panel without dates.
+    CDateInputDlg* DatePopup(int which) const { return dates_[which & 1].get(); }
 
 protected:
     bool Checked(platform::UINT id) const;
     void SetChecked(platform::UINT id, bool on);
+    // Makes the two date pop-ups at their hidden places; the hidden edits
+    // `firstText` and `lastText` carry their dates as "yyyy/mm/dd".
+    void CreateDatePopups(platform::UINT firstText, platform::UINT lastText);
+    // Shows two "yyyy/mm/dd" dates in the pop-ups and their edits.
+    void ShowDates(const std::string& first, const std::string& last);
+    // Copies the pop-ups' dates into their edits.
+    void TakeDates();
     DownloadParts parts_;
+
+private:
+    std::unique_ptr<CDateInputDlg> dates_[2];
+    platform::UINT dateTexts_[2] = {0, 0};
 };
 
 class CDownloadDayDlg : public CDownloadPanel {
 public:
     explicit CDownloadDayDlg(platform::Wnd* parent);
+    bool OnInitDialog() override;
     bool BuildRequest() override;
     // "page1": day bars, 上海新闻, 深圳新闻, 券商信息1, 券商信息2.
     void LoadSwitches(const std::string& text);

@@ -49,17 +49,17 @@ DialogItem Hidden(DialogItem item) {
 }
 
 DialogTemplate DownloadSet() {
-    DialogItem list{Kind::ListBox, IDC_DOWNLOAD_STOCKS, "", R(10, 64, 104, 112),
+    DialogItem list{Kind::ListBox, IDC_DOWNLOAD_STOCKS, "", R(10, 72, 104, 104),
                     LBS_NOTIFY | LBS_SORT | LBS_USETABSTOPS | WS_VSCROLL | WS_BORDER, {}};
     list.disabled = true;
-    DialogItem byAbbreviation = Radio(IDC_BY_ABBREVIATION, "按拼音简称", R(10, 16, 52, 10));
-    DialogItem byCode = Radio(IDC_BY_CODE, "按股票代码", R(62, 16, 52, 10));
-    DialogItem search = Edit(IDC_DOWNLOAD_SEARCH, R(10, 30, 60, 12));
+    DialogItem byAbbreviation = Radio(IDC_BY_ABBREVIATION, "按拼音简称", R(10, 14, 100, 10));
+    DialogItem byCode = Radio(IDC_BY_CODE, "按股票代码", R(10, 26, 100, 10));
+    DialogItem search = Edit(IDC_DOWNLOAD_SEARCH, R(10, 39, 60, 12));
     byAbbreviation.disabled = byCode.disabled = search.disabled = true;
     return DialogTemplate{IDD_DOWNLOAD_SET, " 数 据 下 载 设 置", 345, 199, {
         Group("所有股票列表", R(4, 4, 116, 176)),
         byAbbreviation, byCode, search,
-        Label("双击下面的股票名可以添加到右边的已选列表中:", R(10, 45, 104, 18), IDC_DOWNLOAD_HINT),
+        Label("双击下面的股票名可以添加到右边的已选列表中:", R(10, 54, 104, 18), IDC_DOWNLOAD_HINT),
         list,
         Push(IDC_TAB_DAY, " 日  线", R(122, 4, 42, 14)),
         Push(IDC_TAB_FIVE_MINUTE, "  五 分 钟", R(165, 4, 44, 14)),
@@ -80,9 +80,11 @@ DialogTemplate DownloadDay() {
         Group("日Ｋ线", R(5, 3, 207, 46)),
         Check(IDC_DAY_BARS, "下载日线数据", R(12, 14, 80, 10)),
         Label(" 起始日期", R(12, 31, 36, 10)),
-        Edit(IDC_DAY_FIRST, R(50, 29, 54, 12)),
+        Hidden(Label("", R(50, 29, 54, 12), IDC_FIRST_DATE_PLACE)),
+        Hidden(Edit(IDC_DAY_FIRST, R(50, 29, 54, 12))),
         Label("终止日期", R(112, 31, 34, 10)),
-        Edit(IDC_DAY_LAST, R(148, 29, 54, 12)),
+        Hidden(Label("", R(148, 29, 54, 12), IDC_LAST_DATE_PLACE)),
+        Hidden(Edit(IDC_DAY_LAST, R(148, 29, 54, 12))),
         Check(IDC_SH_NEWS, "上海新闻", R(12, 62, 80, 10)),
         Check(IDC_SZ_NEWS, "深圳新闻", R(112, 62, 80, 10)),
         Check(IDC_BROKER1, "券商信息1", R(12, 82, 80, 10)),
@@ -96,9 +98,11 @@ DialogTemplate DownloadKind() {
     DialogTemplate t{IDD_DOWNLOAD_KIND, "", 217, 120, {
         Group("", R(3, 0, 211, 20), IDC_KIND_DATE_FRAME),
         Label("起始日期", R(8, 6, 34, 10), IDC_KIND_FIRST_LABEL),
-        Edit(IDC_KIND_FIRST, R(44, 4, 54, 12)),
+        Hidden(Label("", R(44, 4, 54, 12), IDC_FIRST_DATE_PLACE)),
+        Hidden(Edit(IDC_KIND_FIRST, R(44, 4, 54, 12))),
         Label("终止日期", R(108, 6, 34, 10), IDC_KIND_LAST_LABEL),
-        Edit(IDC_KIND_LAST, R(144, 4, 54, 12)),
+        Hidden(Label("", R(144, 4, 54, 12), IDC_LAST_DATE_PLACE)),
+        Hidden(Edit(IDC_KIND_LAST, R(144, 4, 54, 12))),
         DialogItem{Kind::ListBox, IDC_KIND_LIST, "", R(110, 24, 102, 92),
                    LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_BORDER, {}},
     }};
@@ -117,6 +121,19 @@ DialogTemplate DownloadProgram() {
     }};
 }
 
+// Shown as an 80 x 20 pixel pop-up: only the edits and the spin at its
+// top left are seen.
+DialogTemplate DateInput() {
+    return DialogTemplate{IDD_DATE_INPUT, "", 90, 34, {
+        Edit(IDC_DATE_YEAR, R(0, -2, 12, 10)),
+        Label("/", R(12, 1, 3, 8), IDC_DATE_SEPARATOR1, SS_CENTER),
+        Edit(IDC_DATE_MONTH, R(15, -2, 12, 10)),
+        Label("/", R(27, 1, 3, 8), IDC_DATE_SEPARATOR2, SS_CENTER),
+        Edit(IDC_DATE_DAY, R(30, -2, 12, 10)),
+        DialogItem{Kind::ScrollBar, IDC_DATE_SPIN, "", R(43, 0, 8, 13), SBS_VERT, {}},
+    }};
+}
+
 DialogTemplate DirSelect() {
     return DialogTemplate{IDD_DIR_SELECT, "选择目录", 180, 160, {
         Label("", R(7, 7, 166, 10), IDC_DIR_PATH),
@@ -132,6 +149,6 @@ void RegisterDownloadDialogTemplates() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    for (DialogTemplate t : {TransferProgress(), DownloadSet(), DownloadDay(), DownloadKind(), DownloadProgram(), DirSelect()})
+    for (DialogTemplate t : {TransferProgress(), DownloadSet(), DownloadDay(), DownloadKind(), DownloadProgram(), DateInput(), DirSelect()})
         RegisterDialogTemplate(std::move(t));
 }

@@ -21,6 +21,7 @@ constexpr platform::UINT IDD_DOWNLOAD_DAY = 1083;      // day panel
 constexpr platform::UINT IDD_DOWNLOAD_KIND = 1084;     // five-minute, minute and stock-information panels
 constexpr platform::UINT IDD_DOWNLOAD_PROGRAM = 1086;  // program panel
 constexpr platform::UINT IDD_DIR_SELECT = 1088;        // folder chooser
+constexpr platform::UINT IDD_DATE_INPUT = 1090;        // date pop-up of the day and kind panels
 
 // The settings dialog.
 constexpr platform::UINT IDC_TAB_DAY = 1000;
@@ -37,7 +38,10 @@ constexpr platform::UINT IDC_PANEL_FRAME = 1088;
 constexpr platform::UINT IDC_AUTO_CUT = 1109;
 constexpr platform::UINT IDC_ADD_STOCK = 1096;
 constexpr platform::UINT IDC_NONE = 1097;
-// The day panel.
+// Where the day and kind panels place their two date pop-ups (hidden statics).
+constexpr platform::UINT IDC_FIRST_DATE_PLACE = 1110;
+constexpr platform::UINT IDC_LAST_DATE_PLACE = 1111;
+// The day panel; its date edits are hidden and carry the pop-ups' dates.
 constexpr platform::UINT IDC_DAY_BARS = 1091;
 constexpr platform::UINT IDC_DAY_FIRST = 1047;
 constexpr platform::UINT IDC_DAY_LAST = 1048;
@@ -61,6 +65,13 @@ constexpr platform::UINT IDC_PROGRAM_WANTED = 1083;
 constexpr platform::UINT IDC_PROGRAM_FOLDER = 1093;
 constexpr platform::UINT IDC_PROGRAM_BROWSE = 1089;
 constexpr platform::UINT IDC_PROGRAM_LABEL = 1005;
+// The date pop-up.
+constexpr platform::UINT IDC_DATE_SPIN = 1001;
+constexpr platform::UINT IDC_DATE_YEAR = 1004;
+constexpr platform::UINT IDC_DATE_MONTH = 1005;
+constexpr platform::UINT IDC_DATE_DAY = 1006;
+constexpr platform::UINT IDC_DATE_SEPARATOR2 = 1007;
+constexpr platform::UINT IDC_DATE_SEPARATOR1 = 1008;
 // The folder chooser.
 constexpr platform::UINT IDC_DIR_LIST = 1000;
 constexpr platform::UINT IDC_DIR_PATH = 1003;
