@@ -7,6 +7,7 @@
 
 #include "download/DownloadTemplates.h"
 #include "download/DownloadTransfer.h"
+#include "download/SelfdrawButton.h"
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -58,10 +59,24 @@ CDownloadSetDlg::CDownloadSetDlg(const CContractTables& tables, Wnd* parent)
 
 CDownloadSetDlg::~CDownloadSetDlg() = default;
 
+std::unique_ptr<Control> CDownloadSetDlg::CreateControl(const DialogItem& item) {
+    if (std::find(std::begin(kTabs), std::end(kTabs), item.id) != std::end(kTabs)) return std::make_unique<CSelfdrawButton>();
+    return nullptr;
+}
+
+CSelfdrawButton* CDownloadSetDlg::Tab(UINT id) const { return Item<CSelfdrawButton>(id); }
+
 bool CDownloadSetDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     if (auto* check = Item<Button>(IDC_AUTO_CUT))
         check->SetCheck(GetPrivateProfileInt("System", "AutoCut", 0, kSecondIniFile) != 0 ? 1 : 0);
+    LogFont tabFont;
+    tabFont.height = -13;
+    tabFont.weight = 300;
+    tabFont.face = "Times New Roman";
+    tabFont_.CreateFontIndirect(tabFont);
+    for (UINT tab : kTabs)
+        if (CSelfdrawButton* button = Tab(tab)) button->SetButton(&selected_, &tabFont_);
     day_ = std::make_unique<CDownloadDayDlg>(this);
     for (int i = 0; i < 3; ++i) kinds_[i] = std::make_unique<CDownloadKindDlg>(kPanelKinds[i], tables_, this);
     program_ = std::make_unique<CDownloadProgramDlg>(this);
@@ -92,10 +107,16 @@ Dialog* CDownloadSetDlg::PanelOf(UINT tab) const {
     }
 }
 
+// A tab selects itself as it takes the focus; a click that comes without
+// the focus (a script's) selects it here.
 void CDownloadSetDlg::ShowPanel(UINT tab) {
     Dialog* panel = PanelOf(tab);
     if (!panel) return;
-    selected_ = tab;
+    if (selected_ != tab) {
+        if (CSelfdrawButton* before = Tab(selected_)) before->Invalidate();
+        selected_ = tab;
+        if (CSelfdrawButton* now = Tab(tab)) now->Invalidate();
+    }
     EnableList(tab != IDC_TAB_DAY && tab != IDC_TAB_PROGRAM);
     if (panel == shown_) return;
     if (shown_) shown_->ShowWindow(SW_HIDE);

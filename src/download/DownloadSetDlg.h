@@ -10,8 +10,10 @@
 
 #include "download/DownloadPanels.h"
 #include "platform/Dialog.h"
+#include "platform/Font.h"
 
 class CContractTables;
+class CSelfdrawButton;
 
 class CDownloadSetDlg : public platform::Dialog {
 public:
@@ -35,6 +37,11 @@ public:
     CDownloadKindDlg& KindPanel(int i) const { return *kinds_[std::size_t(i)]; }
     CDownloadProgramDlg& ProgramPanel() const { return *program_; }
     platform::Dialog* ShownPanel() const { return shown_; }
+    CSelfdrawButton* Tab(platform::UINT id) const;
+
+protected:
+    // The five tabs are owner-drawn.
+    std::unique_ptr<platform::Control> CreateControl(const platform::DialogItem& item) override;
 
 private:
     platform::Dialog* PanelOf(platform::UINT tab) const;
@@ -47,7 +54,8 @@ private:
     std::unique_ptr<CDownloadDayDlg> day_;
     std::unique_ptr<CDownloadKindDlg> kinds_[3];
     std::unique_ptr<CDownloadProgramDlg> program_;
-    platform::UINT selected_ = 1000;
+    platform::UINT selected_ = 1000;  // shared with the tabs
+    platform::Font tabFont_;
     platform::Dialog* shown_ = nullptr;
     bool byCode_ = false;
     std::vector<std::uint8_t> request_;

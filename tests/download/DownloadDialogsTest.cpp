@@ -1,4 +1,4 @@
-// The date pop-ups of the download settings, driven
+// The date pop-ups and the owner-drawn tabs of the download settings, driven
 // as a user drives them: keys on the focused control and clicks on the
 // spin's arrows, in windows on the screen.
 #include "download/DateInputDlg.h"
@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "download/DownloadPanels.h"
+#include "download/DownloadSetDlg.h"
 #include "download/DownloadTemplates.h"
+#include "download/SelfdrawButton.h"
 #include "platform/Application.h"
 #include "platform/Automation.h"
+#include "session/ContractTables.h"
 #include "support/Keys.h"
 #include "support/TempFolder.h"
 #include "support/UserFolders.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -135,6 +139,59 @@ TEST_F(DownloadDialogs, TheSpinMovesTheDateADayAtATime) {
     PressKey(day, Qt::Key_Space);
     EXPECT_FALSE(first.IsWindowEnabled());
     EXPECT_FALSE(first.GetDlgItem(IDC_DATE_DAY)->IsWindowEnabled());
+}
+
+// A tab's foot: open (the face's grey) when it is the selected tab, the
+// panel's edge (black, then white) when it is not.
+struct Foot {
+    QRgb bottom, aboveEdge;
+};
+Foot FootOf(CSelfdrawButton& tab) {
+    const QImage image = tab.Widget()->grab().toImage();
+    const int x = image.width() / 2, h = image.height();
+    return {image.pixel(x, h - 1) & 0xFFFFFF, image.pixel(x, h - 3) & 0xFFFFFF};
+}
+constexpr QRgb kFace = 0xC0C0C0, kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+TEST_F(DownloadDialogs, TabsSelectThemselvesWithTheFocusAndShowTheirPanelWhenPressed) {
+    CContractTables tables;
+    CDownloadSetDlg dialog(tables, nullptr);
+    Automation::OnDialog(IDD_DOWNLOAD_SET, [&](Dialog& d) {
+        Show(d);
+        CSelfdrawButton& day = *dialog.Tab(IDC_TAB_DAY);
+        CSelfdrawButton& program = *dialog.Tab(IDC_TAB_PROGRAM);
+        CSelfdrawButton& info = *dialog.Tab(IDC_TAB_STOCK_INFO);
+        EXPECT_EQ(FootOf(day).bottom, kFace);
+        EXPECT_EQ(FootOf(program).bottom, kWhite);
+        EXPECT_EQ(FootOf(program).aboveEdge, kBlack);
+
+        // Back from OK past the auto-disconnect check to the last tab.
+        ASSERT_EQ(d.FocusedItem(), UINT(IDOK));
+        for (int i = 0; i < 10 && d.FocusedItem() != IDC_TAB_PROGRAM; ++i) PressKey(d, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(d.FocusedItem(), IDC_TAB_PROGRAM);
+        Application::PumpEvents(0.05);
+        EXPECT_EQ(dialog.SelectedTab(), IDC_TAB_PROGRAM);
+        EXPECT_TRUE(program.DrawnSelected());
+        EXPECT_EQ(FootOf(program).bottom, kFace);
+        EXPECT_EQ(FootOf(day).bottom, kWhite);
+        EXPECT_EQ(FootOf(day).aboveEdge, kBlack);
+        // The focus alone selects; the panel changes when the tab is pressed.
+        EXPECT_EQ(dialog.ShownPanel(), &dialog.DayPanel());
+        PressKey(d, Qt::Key_Space);
+        EXPECT_EQ(dialog.ShownPanel(), &dialog.ProgramPanel());
+        EXPECT_FALSE(dialog.GetDlgItem(IDC_DOWNLOAD_STOCKS)->IsWindowEnabled());
+
+        PressKey(d, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(d.FocusedItem(), IDC_TAB_STOCK_INFO);
+        PressKey(d, Qt::Key_Space);
+        EXPECT_EQ(dialog.ShownPanel(), &dialog.KindPanel(2));
+        EXPECT_TRUE(dialog.GetDlgItem(IDC_DOWNLOAD_STOCKS)->IsWindowEnabled());
+        Application::PumpEvents(0.05);
+        EXPECT_EQ(FootOf(info).bottom, kFace);
+        EXPECT_EQ(FootOf(program).bottom, kWhite);
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 }  // namespace
