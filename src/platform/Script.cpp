@@ -122,6 +122,19 @@ QWidget* ClickedWindow(QWidget* mainWindow, QPoint global) {
     return mainWindow;
 }
 
+// A press of the hardware mouse gives the focus to the control under it
+// (or the nearest one above it that takes the focus by click); events sent
+// by a program do not, so the script gives it as the press would.
+void FocusAsClicked(QWidget* target) {
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow()) return;
+    }
+}
+
 void SendMouse(FrameWnd* frame, int x, int y, Qt::MouseButton button, bool dbl) {
     QWidget* mainWindow = frame->Widget();
     const QPoint globalPoint = mainWindow->mapToGlobal(QPoint(x, y));
@@ -137,6 +150,7 @@ void SendMouse(FrameWnd* frame, int x, int y, Qt::MouseButton button, bool dbl) 
         QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
         QApplication::sendEvent(target, &e);
     };
+    FocusAsClicked(target);
     send(QEvent::MouseButtonPress, button);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     if (dbl) {
@@ -161,6 +175,7 @@ void SendDrag(FrameWnd* frame, QPoint from, QPoint to) {
         QMouseEvent e(type, target->mapFromGlobal(global), global, button, held, Qt::NoModifier);
         QApplication::sendEvent(target, &e);
     };
+    FocusAsClicked(target);
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i)

@@ -111,3 +111,11 @@ TEST_F(ScriptTest, AMessageBeforeTheMainWindowIsSeenAndAnsweredByKeys) {
     EXPECT_EQ(Application::Instance()->Exec(), 0);
     EXPECT_GT(FileLength(folder.Path() + "/prompt.png").value_or(0), 0u);
 }
+
+// A click gives the clicked control the focus, as the mouse does: the keys
+// that follow go to it.
+TEST_F(ScriptTest, KeysAfterAClickGoToTheClickedControl) {
+    EXPECT_EQ(Run("command 40001\nwait 0.2\nclick 60 95\nkey Down\nkey Return\nwait 0.2\nquit\n"), 0);
+    EXPECT_EQ(frame.result, IDOK);
+    EXPECT_EQ(frame.chosen, 1);
+}
