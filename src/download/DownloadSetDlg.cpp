@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kSettingsSection = "下载设置";
 constexpr const char* kListSections[3] = {"五分钟设置", "分时设置", "个股资料设置"};
 constexpr std::uint16_t kPanelKinds[3] = {kFiveMinuteKind, kMinuteHistoryKind, kStockInfoKind};
-constexpr UINT kKindTabs[3] = {IDC_TAB_FIVE_MINUTE, IDC_TAB_MINUTE, IDC_TAB_STOCK_INFO};
 constexpr UINT kTabs[5] = {IDC_TAB_DAY, IDC_TAB_FIVE_MINUTE, IDC_TAB_MINUTE, IDC_TAB_STOCK_INFO, IDC_TAB_PROGRAM};
 
 std::string Field(const char* bytes, std::size_t n) {
@@ -190,9 +189,11 @@ void CDownloadSetDlg::OnSearchChange() {
     list->SetTopIndex(found);
 }
 
+// Contracts go to the kind panel on the screen: a tab that has the focus
+// is selected before its panel shows.
 CDownloadKindDlg* CDownloadSetDlg::TargetPanel() const {
-    for (int i = 0; i < 3; ++i)
-        if (selected_ == kKindTabs[i]) return kinds_[i].get();
+    for (auto& kind : kinds_)
+        if (shown_ == kind.get()) return kind.get();
     return nullptr;
 }
 
