@@ -188,8 +188,10 @@ void CDrawKLineChart::HandBars(int firstChanged, CBasePageView* page) {
 }
 
 void CDrawKLineChart::OnData(ReplyBytes reply, CBasePageView* page) {
-    if (!page || reply.size() < 4 || ReplySequence(reply) != page->LastRequest()) return;
+    if (!page || reply.size() < 4) return;
     const std::uint16_t type = ReplyType(reply) & 0x0FFF;
+    const std::uint16_t sequence = ReplySequence(reply);
+    if (sequence != page->LastRequest() && !(type == 0x0500 && barPushSequence == sequence)) return;
     if ((type & 0xFF00) == 0x0900) {
         const bool first = type == 0x920 || (type & 0x0F) == bars::kFirstReply;
         const bool stockLayout = kind == 0 && !contract.empty() && (contract[0].market & 0x0F) == 0;
@@ -200,6 +202,7 @@ void CDrawKLineChart::OnData(ReplyBytes reply, CBasePageView* page) {
         if (first) lastVolume = read.dayVolume.value_or(0);
         // Older bars continue the same day: the volume the next push counts from stays.
         else if ((type & 0x0F) != bars::kOlderBars) lastVolume = 0;
+        barPushSequence.reset();
         barsReceived = int(read.bars.size());
         bars::FillBarGaps(read.bars, ReferencePrice());
         PrependBars(read.bars, page);
@@ -316,6 +319,8 @@ bool CDrawKLineChart::SendDayRequest(CBasePageView* page) {
     if (kind != 0 || cursorBar < 0 || cursorBar >= BarCount() || contract.empty() || !page) return false;
     CMainFrame* frame = Frame();
     if (!frame) return false;
+    // The bar request's pushes go on; a second day request keeps the first's bar number.
+    if (!barPushSequence) barPushSequence = page->LastRequest();
     const std::uint16_t sequence = NextRequestSequence();
     page->SetLastRequest(sequence);
     if (onDayRequest) onDayRequest(sequence);

@@ -111,6 +111,10 @@ public:
     // Told the number of each day request sent, so the page's one-day chart
     // knows which 0x0F00 answers it.
     std::function<void(std::uint16_t)> onDayRequest;
+    // The number of the bar request whose pushes the chart takes while a
+    // day request is the page's last: the day request leaves the bar
+    // subscription running, and its pushes keep the bar request's number.
+    std::optional<std::uint16_t> barPushSequence;
 
 protected:
     std::vector<BARRECORD> barArray;

@@ -229,6 +229,11 @@ TEST_F(KLineEndToEndTest, EnterOnAFifteenMinuteBarAnswersTheMinutesOfItsDay) {
     std::int32_t volume = 0;
     for (int i = yesterday - 15; i <= yesterday; ++i) volume += chart->Bars()[std::size_t(i)].volume;
     EXPECT_EQ(*in.I32(44 + 240 * 20 + 4), volume) << "the day's cumulative volume is its sixteen 15-minute bars'";
+
+    // The bar subscription's pushes still reach the chart after the day's minutes came.
+    const std::int32_t lastBar = chart->Bars().back().time;
+    server->GetClock().Advance(16 * 60);
+    EXPECT_TRUE(PumpUntil([&] { return chart->Bars().back().time > lastBar; }));
 }
 
 // Day, week and month charts: pushes merge into today's bar, which stays of its period.
