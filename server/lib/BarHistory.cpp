@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "IndexReplies.h"
 #include "IntradayReplies.h"
 #include "QuoteReplies.h"
 #include "Server.h"
@@ -451,13 +452,30 @@ Payload BarReply(const REQUESTHEAD& request, std::size_t contract, const std::ve
     }
     const bool stockLayout = (request.type & 0x8000) == 0 && c && (c->market & 0x0F) == 0;
     if (stockLayout) {
+        // A stock group's index (its board 0) comes as the index replies
+        // give it: the group's second and third index at 34 and 38, over
+        // the quote's row and current volume, which an index chart does not
+        // read, and the index block laid over the quote from 42.
+        std::vector<std::uint8_t> quote(sizeof(QUOTEDATA), 0);
+        if (Universe::IsStockMarket(c->market)) {
+            quote = QuoteWithIndexBlock(contract, universe, prices, history.Breadth());
+        } else {
+            const QUOTEDATA plain = MakeQuoteData(contract, 0, universe, prices);
+            std::memcpy(quote.data(), &plain, sizeof plain);
+        }
         ByteWriter out(118 + n * sizeof(BARRECORD));
         out.Record(EchoHead(request.type, request));
         out.Bytes(std::vector<std::uint8_t>(2, 0).data(), 2);
-        const QUOTEDATA quote = MakeQuoteData(contract, 0, universe, prices);
-        out.Bytes(&quote, sizeof quote).I16(std::int16_t(n));
+        out.Bytes(quote.data(), quote.size()).I16(std::int16_t(n));
         out.Bytes(bars.data(), n * sizeof(BARRECORD));
-        return out.Take();
+        std::vector<std::uint8_t> bytes = out.Take();
+        if (Universe::IsStockMarket(c->market)) {
+            const std::int32_t second = GroupIndexValue(*c, 1, universe, prices);
+            const std::int32_t third = GroupIndexValue(*c, 2, universe, prices);
+            std::memcpy(bytes.data() + 34, &second, 4);
+            std::memcpy(bytes.data() + 38, &third, 4);
+        }
+        return bytes;
     }
     // The futures layout: the quote block at 220 in the push layout, the
     // last deals from 38 over its first 16 bytes (which the side tables do not

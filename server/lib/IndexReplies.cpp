@@ -66,7 +66,8 @@ std::vector<Point> Series(std::size_t contract, const Sessions& axis, int n, con
     return out;
 }
 
-// The value of board 0's index at `position` of the contract's group (0 when there is none).
+}  // namespace
+
 std::int32_t GroupIndexValue(const Instrument& c, std::size_t position, const Universe& universe,
                              const PriceModel& prices) {
     if (!Universe::IsStockMarket(c.market)) return 0;
@@ -75,7 +76,6 @@ std::int32_t GroupIndexValue(const Instrument& c, std::size_t position, const Un
     return ValueOf(prices.At(indexes.first + position));
 }
 
-// The QUOTEDATA bytes of a contract with its INDEXQUOTE laid over them from byte 6.
 std::vector<std::uint8_t> QuoteWithIndexBlock(std::size_t contract, const Universe& universe, const PriceModel& prices,
                                               const MarketBreadth& breadth) {
     std::vector<std::uint8_t> bytes(sizeof(QUOTEDATA), 0);
@@ -85,8 +85,6 @@ std::vector<std::uint8_t> QuoteWithIndexBlock(std::size_t contract, const Univer
     std::memcpy(bytes.data() + offsetof(QUOTEDATA, open), &block, sizeof block);
     return bytes;
 }
-
-}  // namespace
 
 INDEXQUOTE MakeIndexQuote(std::size_t contract, const Universe& universe, const PriceModel& prices,
                           const MarketBreadth& breadth) {

@@ -75,6 +75,13 @@ static_assert(sizeof(INDEXQUOTE) == 56 && offsetof(INDEXQUOTE, rising) == 24 && 
 // breadth (a contract of no stock group has no breadth).
 INDEXQUOTE MakeIndexQuote(std::size_t contract, const Universe& universe, const PriceModel& prices,
                           const MarketBreadth& breadth);
+// The value of board 0's index at `position` of the contract's group (0
+// when there is none, or the contract is of no stock group).
+std::int32_t GroupIndexValue(const Instrument& c, std::size_t position, const Universe& universe,
+                             const PriceModel& prices);
+// The QUOTEDATA bytes of a contract with its INDEXQUOTE laid over them from byte 6.
+std::vector<std::uint8_t> QuoteWithIndexBlock(std::size_t contract, const Universe& universe, const PriceModel& prices,
+                                              const MarketBreadth& breadth);
 // Lays an index's block and its line over a pushed entry.
 void PutIndexEntry(QUOTEPUSH& entry, std::size_t contract, const Universe& universe, const PriceModel& prices,
                    const MarketBreadth& breadth);

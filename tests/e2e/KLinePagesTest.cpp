@@ -425,4 +425,24 @@ TEST_F(KLinePagesTest, TheSideColumnFollowsThePanesSizeClass) {
     EXPECT_EQ(first->bytes, Expected(0x0920, first->Sequence(), first->Count(), large->PageId(),
                                      {0x10, '0', '0', '0', '0', '0', '1'}, 2, 0));
     EXPECT_EQ(large->Chart()->BarCount(), -first->Count());
+
+    // Its index table shows the group's second and third index as the server has them.
+    // (value, divisor) of each
+    const auto indexes = OnServer<std::array<std::pair<double, double>, 2>>([](qs::Server& s) {
+        const qs::StockBoard& board = s.GetUniverse().Boards(0x10)[0];
+        std::array<std::pair<double, double>, 2> values{};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& q = s.Prices().At(board.first + 1 + i);
+            values[i] = {double(q.last != 0 ? q.last : q.prevClose), double(board.divisor)};
+        }
+        return values;
+    });
+    for (int i = 0; i < 2; ++i) {
+        std::string text;
+        large->IndexTable()->GetCellText(0, 2 + 2 * i, text);
+        ASSERT_GT(text.size(), 1u);
+        // The sign in front says whether the index is above or below its reference.
+        const auto [value, divisor] = indexes[std::size_t(i)];
+        EXPECT_NEAR(std::stod(text.substr(1)), value / divisor, 0.006) << "index " << i + 2 << ": " << text;
+    }
 }
