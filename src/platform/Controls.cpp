@@ -480,29 +480,12 @@ void Button::OnPaint(Dc& dc) {
 // The owner draws the whole face; nothing is erased under it.
 bool Button::OnEraseBkgnd(Dc& dc) { return OwnerDrawn() || Control::OnEraseBkgnd(dc); }
 
-bool Button::BeforeEvent(QEvent* event) { return Control::BeforeEvent(event); }
-
 void Button::AfterEvent(QEvent* event) {
     Control::AfterEvent(event);
     if (OwnerDrawn() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) DrawNow(ODA_FOCUS);
 }
 
 // ---- ScrollBar -------------------------------------------------------------
-
-namespace {
-
-UINT ScrollCode(int action) {
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
-        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
-        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
-        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
-        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
-        default: return SB_ENDSCROLL;
-    }
-}
-
-}  // namespace
 
 QWidget* ScrollBar::CreateWidget(QWidget* parent) {
     const bool vertical = (GetStyle() & SBS_VERT) != 0;
@@ -512,30 +495,16 @@ QWidget* ScrollBar::CreateWidget(QWidget* parent) {
     bar->setRange(-1, 1);
     bar->setValue(0);
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, vertical](int action) {
-        const UINT code = ScrollCode(action);
+        const UINT code = ScrollCodeOfAction(action);
         if (code == SB_ENDSCROLL) return;
         // A spin has no position: after the step it goes back to the middle.
-        if (spin_) bar->setSliderPosition(0);
+        bar->setSliderPosition(0);
         Wnd* target = GetParent() ? GetParent() : GetOwner();
         if (target)
             target->SendMessage(vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(int(code), bar->sliderPosition()),
                                 LPARAM(this));
     });
     return bar;
-}
-
-void ScrollBar::SetScrollRange(int lower, int upper) {
-    spin_ = false;
-    if (auto* bar = qobject_cast<QScrollBar*>(Widget())) bar->setRange(lower, upper);
-}
-
-void ScrollBar::SetScrollPos(int pos) {
-    if (auto* bar = qobject_cast<QScrollBar*>(Widget())) bar->setValue(pos);
-}
-
-int ScrollBar::GetScrollPos() const {
-    auto* bar = qobject_cast<QScrollBar*>(Widget());
-    return bar ? bar->value() : 0;
 }
 
 // ---- ListBox ---------------------------------------------------------------

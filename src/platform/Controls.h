@@ -194,7 +194,6 @@ public:
     // (ODA_SELECT). What it drew stays until it draws again.
     virtual void DrawItem(const DrawItemInfo& info);
 
-    bool BeforeEvent(QEvent* event) override;
     void AfterEvent(QEvent* event) override;
 
 protected:
@@ -208,20 +207,12 @@ private:
     UINT DrawState() const;
 };
 
-// A scroll bar control. Its arrows and page areas tell the parent as
-// WM_VSCROLL (SBS_VERT) or WM_HSCROLL with SB_LINEUP, SB_LINEDOWN, SB_PAGEUP
-// or SB_PAGEDOWN; with no range set, it serves as a spin button.
+// A scroll bar control used as a spin: its arrows and page areas tell the
+// parent as WM_VSCROLL (SBS_VERT) or WM_HSCROLL with SB_LINEUP, SB_LINEDOWN,
+// SB_PAGEUP or SB_PAGEDOWN, and the bar itself stays where it is.
 class ScrollBar : public Control {
-public:
-    void SetScrollRange(int lower, int upper);
-    void SetScrollPos(int pos);
-    int GetScrollPos() const;
-
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
-
-private:
-    bool spin_ = true;  // no range of its own: the bar stays where it is
 };
 
 // A list box. Sorted lists order their texts by GBK bytes.

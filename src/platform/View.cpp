@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Metrics.h"
 #include "platform/Print.h"
+#include "platform/WndWidget.h"
 
 namespace platform {
 
@@ -25,23 +26,6 @@ struct View::ScrollBars {
     QScrollBar* vertical = nullptr;
     QScrollBar* horizontal = nullptr;
 };
-
-namespace {
-
-UINT CodeOfAction(int action) {
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
-        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
-        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
-        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
-        case QAbstractSlider::SliderToMinimum: return SB_TOP;
-        case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
-        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
-        default: return SB_ENDSCROLL;
-    }
-}
-
-}  // namespace
 
 View::View() {
     MapCommand(kFilePrintCommand, [this] { OnFilePrint(); });
@@ -59,7 +43,7 @@ void View::UpdateScrollBars() {
             bar->hide();
             const UINT message = orientation == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
             QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, message](int action) {
-                const UINT code = CodeOfAction(action);
+                const UINT code = ScrollCodeOfAction(action);
                 if (code == SB_ENDSCROLL) return;
                 SendMessage(message, WPARAM(MAKELPARAM(int(code), bar->sliderPosition())), 0);
                 // The bar then takes its own step; it is put back where the view went.

@@ -1,5 +1,6 @@
 #include "platform/Wnd.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -482,6 +483,19 @@ void Wnd::OnPaint(Dc&) {}
 bool Wnd::OnEraseBkgnd(Dc& dc) {
     dc.FillSolidRect(GetClientRect(), RGB(240, 240, 240));
     return true;
+}
+
+UINT ScrollCodeOfAction(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+        case QAbstractSlider::SliderToMinimum: return SB_TOP;
+        case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+        default: return SB_ENDSCROLL;
+    }
 }
 
 void Wnd::OnSize(UINT, int, int) {}

@@ -86,6 +86,10 @@ private:
 
 using WndWidget = Routed<QWidget>;
 
+// The scroll-bar code (SB_*) of a toolkit slider action; SB_ENDSCROLL for
+// actions no scroll-bar message stands for.
+UINT ScrollCodeOfAction(int sliderAction);
+
 QString ToQString(const std::string& gbk);
 std::string FromQString(const QString& text);
 QRect ToQRect(const Rect& r);
