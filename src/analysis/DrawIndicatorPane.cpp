@@ -145,6 +145,11 @@ void CDrawIndicatorPane::SetPointCount(int n) {
     }
 }
 
+bool CDrawIndicatorPane::CanPaint() const {
+    return rowCount > 0 && std::size_t(rowCount) + 1 == rowPos.size() && pointCount > 0 && gridCount > 0 &&
+           std::size_t(gridCount) + 1 == pointPos.size() && !plotRect.IsEmpty();
+}
+
 int CDrawIndicatorPane::GetBarX(int bar) const {
     if (bar < firstVisible || bar >= firstVisible + gridCount) return -1;
     const std::size_t slot = std::size_t(bar - firstVisible);

@@ -33,6 +33,9 @@ public:
     void OnDblClk(int hit, CBasePageView* page) override;
     void SetPointCount(int n) override;
     void RecalcLayout() override;
+    // Rows, bars and slots: the x table holds one entry per visible slot and
+    // the plot's right edge, not one per bar as in the minute panels.
+    bool CanPaint() const override;
 
     void SetBars(const BARSET* set, CBasePageView* page);
     int SetBarSpacing(int spacing, CBasePageView* page);

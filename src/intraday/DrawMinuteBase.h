@@ -77,7 +77,8 @@ public:
     // Value to y within the plot (64-bit arithmetic), clamped inside it by the line width.
     int ValueToY(std::int32_t v, std::int32_t max, std::int32_t min, bool clampBottom = true) const;
     // The panel has something to paint on: rows, at least two points, a plot.
-    bool CanPaint() const;
+    // Panels whose x table is not one entry per point say so themselves.
+    virtual bool CanPaint() const;
 
     std::int32_t rowHeight = 18;
     std::int32_t rowCount = 0;

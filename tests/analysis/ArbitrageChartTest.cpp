@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BarPayload.h"
 #include "analysis/ArbitrageSetDlg.h"
@@ -191,6 +193,40 @@ TEST_F(ArbitrageChartTest, EightSwitchesTheFormulaAndTheCombinedScale) {
     EXPECT_EQ(page.setup.formula, arbitrage::kRatio) << "the set-up keeps its formula";
     chart->ToggleMode(nullptr);
     EXPECT_EQ(chart->indicatorPane->divisor, chart->priceDivisor);
+}
+
+// The labels right of the combined pane's plot, bottom row first.
+std::vector<std::string> AxisLabels(CDrawIndicatorPane& pane) {
+    RecordingDc dc(800, 500);
+    pane.Draw(&dc, pane.position);
+    std::vector<std::string> out;
+    int lastTop = INT32_MAX;
+    for (const DrawRecord& r : dc.RecordsOf(DrawRecord::Text)) {
+        if (r.rect.left != pane.plotRect.right + 2) continue;
+        EXPECT_LT(r.rect.top, lastTop) << r.text << ": each label above the one before";
+        lastTop = r.rect.top;
+        out.push_back(r.text);
+    }
+    return out;
+}
+
+TEST_F(ArbitrageChartTest, TheCombinedPaneLabelsItsAxisInTheScaleOfEitherFormula) {
+    Make();
+    chart->outputDecimals = 2;
+    chart->PrependSideBars(Bars({{Day(2026, 12, 16), 6000}, {Day(2026, 12, 17), 7000}, {Day(2026, 12, 18), 8000}}),
+                           CDrawArbitrageChart::kSideA);
+    chart->PrependSideBars(Bars({{Day(2026, 12, 16), 4000}, {Day(2026, 12, 17), 4000}, {Day(2026, 12, 18), 4000}}),
+                           CDrawArbitrageChart::kSideB);
+    chart->Combine(nullptr);
+    ASSERT_EQ(chart->BarCount(), 3);
+    CDrawIndicatorPane& pane = *chart->indicatorPane;
+    ASSERT_EQ(pane.rowCount, 5);
+    // The spread: 20.00 to 40.00 in five rows, the top row labelled, the bottom one not.
+    chart->ToggleMode(nullptr);
+    EXPECT_EQ(AxisLabels(pane), (std::vector<std::string>{"+24.00", "+28.00", "+32.00", "+36.00", "+40.00"}));
+    // The ratio: 1.5000 to 2.0000 in the ratio scale of divisor 10000.
+    chart->ToggleMode(nullptr);
+    EXPECT_EQ(AxisLabels(pane), (std::vector<std::string>{"+1.6000", "+1.7000", "+1.8000", "+1.9000", "+2.0000"}));
 }
 
 TEST_F(ArbitrageChartTest, AStockSidesDatesBecomeLocalSeconds) {
