@@ -48,8 +48,17 @@ std::int32_t FieldValue(const BARRECORD& bar, int field) {
     }
 }
 
-int IsoWeek(std::time_t t) {
-    const std::tm tm = LocalTm(t);
+bool CalendarPeriod(int period) {
+    return period == bars::kDailyPeriod || period == bars::kWeeklyPeriod || period == bars::kMonthlyPeriod;
+}
+
+// Within the tolerance: 0 for bars of one period, else by their order.
+int WithinTolerance(std::int64_t d, bool same) {
+    if (same) return 0;
+    return d <= 0 ? -1 : 1;
+}
+
+int IsoWeek(const std::tm& tm) {
     char text[16];
     std::strftime(text, sizeof text, "%G%V", &tm);
     return std::atoi(text);
@@ -82,6 +91,7 @@ CDrawArbitrageChart::CDrawArbitrageChart(const Rect& rect, CQhTechCompView* page
     const ARBITRAGEPARAM* setup = Setup();
     kind = char(setup ? setup->formula : arbitrage::kRatio);
     period = setup ? setup->period : bars::kDailyPeriod;
+    keysPeriod = period;
     if (period >= 1 && period <= 10) periodTitle = bars::PeriodTitle(period);
     CalcPanelRects();
     // Both side panes show bars; drawing tools do not act on them.
@@ -131,6 +141,8 @@ int CDrawArbitrageChart::SetContract(const CODEINFO*, CBasePageView* page) {
     const CODEINFO infoA = *a, infoB = *b;
     barsA.clear();
     barsB.clear();
+    keysA.clear();
+    keysB.clear();
     pairedA.clear();
     pairedB.clear();
     barArray.clear();
@@ -236,22 +248,55 @@ void CDrawArbitrageChart::PrependSideBars(std::span<const BARRECORD> received, i
     }
     std::vector<BARRECORD>& held = side == kSideA ? barsA : barsB;
     held.insert(held.begin(), bars.begin(), bars.end());
+    std::vector<std::int32_t>& keys = side == kSideA ? keysA : keysB;
+    keys.insert(keys.begin(), bars.size(), kKeyUnknown);
     (side == kSideA ? countA : countB) = std::int32_t(held.size());
+}
+
+std::int32_t CDrawArbitrageChart::CalendarKey(std::int32_t time, int p) {
+    const std::tm tm = LocalTm(time);
+    const std::int32_t month = (tm.tm_year + 1900) * 100 + tm.tm_mon + 1;
+    if (p == bars::kWeeklyPeriod) return IsoWeek(tm);
+    if (p == bars::kMonthlyPeriod) return month;
+    return month * 100 + tm.tm_mday;
 }
 
 int CDrawArbitrageChart::CompareBarTimes(std::int32_t tA, std::int32_t tB) const {
     const std::int64_t d = std::int64_t(tA) - tB;
     if (d > periodSeconds) return 1;
     if (d < -periodSeconds) return -1;
-    bool same = d == 0;
-    if (period == bars::kDailyPeriod || period == bars::kWeeklyPeriod || period == bars::kMonthlyPeriod) {
-        const std::tm a = LocalTm(tA), b = LocalTm(tB);
-        if (period == bars::kDailyPeriod) same = a.tm_mday == b.tm_mday && a.tm_mon == b.tm_mon && a.tm_year == b.tm_year;
-        else if (period == bars::kWeeklyPeriod) same = IsoWeek(tA) == IsoWeek(tB);
-        else same = a.tm_mon == b.tm_mon && a.tm_year == b.tm_year;
+    // Equal times share every calendar period.
+    if (d == 0 || !CalendarPeriod(period)) return WithinTolerance(d, d == 0);
+    return WithinTolerance(d, CalendarKey(tA, period) == CalendarKey(tB, period));
+}
+
+int CDrawArbitrageChart::CompareBars(int i, int j) {
+    const std::int64_t d = std::int64_t(barsA[std::size_t(i)].time) - barsB[std::size_t(j)].time;
+    if (d > periodSeconds) return 1;
+    if (d < -periodSeconds) return -1;
+    if (d == 0 || !CalendarPeriod(period)) return WithinTolerance(d, d == 0);
+    return WithinTolerance(d, BarKey(kSideA, i) == BarKey(kSideB, j));
+}
+
+std::int32_t CDrawArbitrageChart::BarKey(int side, int index) {
+    std::int32_t& key = (side == kSideA ? keysA : keysB)[std::size_t(index)];
+    if (key == kKeyUnknown) key = CalendarKey((side == kSideA ? barsA : barsB)[std::size_t(index)].time, period);
+    return key;
+}
+
+void CDrawArbitrageChart::SyncKeys() {
+    if (keysPeriod != period) {
+        keysA.clear();
+        keysB.clear();
+        keysPeriod = period;
     }
-    if (same) return 0;
-    return d <= 0 ? -1 : 1;
+    const auto sync = [](std::vector<std::int32_t>& keys, std::size_t held) {
+        // Bars only ever come in front, so the keys held belong to the newest bars.
+        if (keys.size() > held) keys.clear();
+        keys.insert(keys.begin(), held - keys.size(), kKeyUnknown);
+    };
+    sync(keysA, barsA.size());
+    sync(keysB, barsB.size());
 }
 
 void CDrawArbitrageChart::Combine(CBasePageView* page) {
@@ -263,13 +308,18 @@ void CDrawArbitrageChart::Combine(CBasePageView* page) {
         barsReceived = 0;
         return;
     }
+    if (cap == 0) return;
     const double k1 = double(priceDivisor) * divisorB / divisorA * setup->ratioFactor;
     const double k2 = double(setup->spreadFactor) * outputDivisor / divisorA;
     const double k3 = double(outputDivisor) / divisorB;
     const double c = std::trunc(double(outputDivisor) * setup->spreadAddend);
-    std::vector<BARRECORD> fresh;  // newest first
+    SyncKeys();
+    // The pass's records are written once, newest first from the back of the
+    // room kept in front of the records held.
+    std::vector<BARRECORD> combined(std::size_t(cap) + barArray.size());
+    std::size_t front = std::size_t(cap);
     int j = countB - usedB - 1;
-    for (int i = countA - usedA - 1; i >= 0 && int(fresh.size()) < cap; --i) {
+    for (int i = countA - usedA - 1; i >= 0 && front > 0; --i) {
         const std::int32_t tA = barsA[std::size_t(i)].time;
         if (tA == 0 || (i > 0 && tA < barsA[std::size_t(i - 1)].time)) {
             ++usedA;
@@ -284,7 +334,7 @@ void CDrawArbitrageChart::Combine(CBasePageView* page) {
                 continue;
             }
             bEnded = false;
-            const int r = CompareBarTimes(tA, tB);
+            const int r = CompareBars(i, j);
             if (r > 0) {
                 ++usedA;
                 break;
@@ -311,20 +361,25 @@ void CDrawArbitrageChart::Combine(CBasePageView* page) {
         record.open = Saturate(a * k2 - b * k3 + c);
         record.volume = usedA;
         record.extra = usedB;
-        fresh.push_back(record);
+        combined[--front] = record;
     }
-    if (fresh.empty()) return;
-    std::reverse(fresh.begin(), fresh.end());
-    const int n = int(fresh.size());
-    std::vector<BARRECORD> a(fresh.size()), b(fresh.size());
-    for (int k = 0; k < n; ++k) {
-        a[std::size_t(k)] = barsA[std::size_t(countA - fresh[std::size_t(k)].volume)];
-        b[std::size_t(k)] = barsB[std::size_t(countB - fresh[std::size_t(k)].extra)];
-    }
-    barArray.insert(barArray.begin(), fresh.begin(), fresh.end());
-    pairedA.insert(pairedA.begin(), a.begin(), a.end());
-    pairedB.insert(pairedB.begin(), b.begin(), b.end());
-    if (cursorBar >= 0) cursorBar += n;
+    const std::size_t n = std::size_t(cap) - front;
+    if (n == 0) return;
+    std::copy(barArray.begin(), barArray.end(), combined.begin() + std::ptrdiff_t(cap));
+    combined.erase(combined.begin(), combined.begin() + std::ptrdiff_t(front));
+    barArray = std::move(combined);
+    // Each record beside its two bars.
+    const auto partners = [&](std::vector<BARRECORD>& paired, const std::vector<BARRECORD>& side, int count,
+                              std::int32_t BARRECORD::*used) {
+        std::vector<BARRECORD> grown;
+        grown.reserve(n + paired.size());
+        for (std::size_t k = 0; k < n; ++k) grown.push_back(side[std::size_t(count - barArray[k].*used)]);
+        grown.insert(grown.end(), paired.begin(), paired.end());
+        paired = std::move(grown);
+    };
+    partners(pairedA, barsA, countA, &BARRECORD::volume);
+    partners(pairedB, barsB, countB, &BARRECORD::extra);
+    if (cursorBar >= 0) cursorBar += int(n);
     HandSides(page);
     if (cursorBar < 0) {
         cursorBar = BarCount() - 1;

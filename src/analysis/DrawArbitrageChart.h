@@ -54,7 +54,22 @@ public:
     platform::Color pairColour = 0;
 
 private:
+    // The local calendar day, ISO week or month of a bar for the calendar
+    // periods: what two bars within the tolerance must share to pair.
+    static std::int32_t CalendarKey(std::int32_t time, int period);
+    // CompareBarTimes over bars i of A and j of B, each bar's calendar key
+    // reckoned once: a local-time conversion per comparison would cost more
+    // than the rest of the pairing together.
+    int CompareBars(int i, int j);
+    std::int32_t BarKey(int side, int index);
+    // Keeps the key caches parallel to the bars after bars came in front.
+    void SyncKeys();
+
     const ARBITRAGEPARAM* Setup() const;
     std::string SideName(int side) const;
     void HandSides(CBasePageView* page);
+
+    static constexpr std::int32_t kKeyUnknown = INT32_MIN;
+    std::vector<std::int32_t> keysA, keysB;  // parallel to barsA, barsB
+    int keysPeriod = 0;                      // the period the keys were reckoned for
 };

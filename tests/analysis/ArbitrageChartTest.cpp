@@ -143,6 +143,20 @@ TEST_F(ArbitrageChartTest, OlderBarsPairInFrontAndKeepTheirPartners) {
     EXPECT_EQ(chart->pairedA[1].close, 80);
 }
 
+TEST_F(ArbitrageChartTest, AnOlderBarInFrontPairsByItsOwnDate) {
+    Make();
+    chart->PrependSideBars(Bars({{Day(2026, 12, 17), 1}, {Day(2026, 12, 18), 2}, {Day(2026, 12, 19), 3}}),
+                           CDrawArbitrageChart::kSideA);
+    chart->PrependSideBars(Bars({{Day(2026, 12, 18, 3), 2}, {Day(2026, 12, 19, 3), 3}}), CDrawArbitrageChart::kSideB);
+    chart->Combine(nullptr);
+    ASSERT_EQ(chart->BarCount(), 2);
+    // B's older bar takes the front place, where the 18th's bar stood at the first pass.
+    chart->PrependSideBars(Bars({{Day(2026, 12, 17, 3), 1}}), CDrawArbitrageChart::kSideB);
+    chart->Combine(nullptr);
+    EXPECT_EQ(Times(), (std::vector<std::int32_t>{Day(2026, 12, 17), Day(2026, 12, 18), Day(2026, 12, 19)}));
+    EXPECT_EQ(chart->pairedB[0].time, Day(2026, 12, 17, 3));
+}
+
 TEST_F(ArbitrageChartTest, AZeroBIsAMissingRatioAndResultsSaturate) {
     Make(8, 4, 5);  // B's volume is compared
     std::vector<BARRECORD> a = Bars({{Day(2026, 12, 17), 2000000000}, {Day(2026, 12, 18), 6000}});
