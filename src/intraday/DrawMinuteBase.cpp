@@ -1,6 +1,7 @@
 #include "intraday/DrawMinuteBase.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -278,13 +279,26 @@ void CDrawMinuteBase::DrawValueAxis(Dc* dc, const Rect& clip, double base, doubl
     dc->SetTextColor(textColor);
     dc->SetBkMode(TRANSPARENT);
     const int textHeight = dc->GetTextMetrics().height;
-    for (int k = 0; k <= rowCount; ++k) {
+    // Each label stays inside the panel, so it never meets the labels of the
+    // panel above or below; where rows stand closer than a line of text,
+    // labels that would cover the one above them are left out, from the top
+    // down, so the highest stays.
+    std::vector<int> tops(std::size_t(rowCount) + 1, INT_MIN);
+    int aboveTop = INT_MAX;
+    for (int k = rowCount; k >= 0; --k) {
         if (k == 0 && !(flags & kBottomLabel)) continue;
         if (k == rowCount && !(flags & kTopLabel)) continue;
+        const int centred = rowPos[std::size_t(k)] - textHeight / 2 - 1;
+        const int top = std::max(position.top, std::min(centred, position.bottom - textHeight - 2));
+        if (aboveTop != INT_MAX && top < aboveTop + textHeight) continue;
+        tops[std::size_t(k)] = aboveTop = top;
+    }
+    for (int k = 0; k <= rowCount; ++k) {
+        const int top = tops[std::size_t(k)];
+        if (top == INT_MIN) continue;
         const double raw = base + k * step;
         char text[64];
         std::snprintf(text, sizeof text, format, div != 0 ? raw / div : raw);
-        const int top = rowPos[std::size_t(k)] - textHeight / 2 - 1;
         const Rect box{plotRect.right + 2, top, plotRect.right + 70, top + textHeight + 2};
         TheSysControl().DrawNumberText(*dc, text, -1, box, DT_SINGLELINE | DT_LEFT | DT_NOCLIP, decimalFont);
     }

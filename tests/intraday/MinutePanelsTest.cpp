@@ -162,6 +162,25 @@ TEST_F(MinutePanelsTest, AValueAxisWithAStepBelowOneUnitPrintsTwoDecimals) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("1.00")), texts.end());
 }
 
+// A low panel with many rows: the labels stay inside it and never cover
+// one another, and the top one stays.
+TEST_F(MinutePanelsTest, CrowdedValueLabelsStayInsideThePanelAndApart) {
+    CDrawMinuteBase panel(Rect{0, 100, 300, 140}, kNoMargins);
+    panel.SetRowCount(8, 1);
+    RecordingDc dc;
+    panel.DrawValueAxis(&dc, Rect{0, 0, 800, 600}, 0, 100, 1, 0, 0,
+                        CDrawMinuteBase::kBottomLabel | CDrawMinuteBase::kTopLabel);
+    const auto labels = dc.RecordsOf(DrawRecord::Text);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_LT(labels.size(), 9u) << "nine rows five pixels apart cannot all be labelled";
+    EXPECT_EQ(labels.back().text, "800") << "the top label stays";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i].rect.top, 100) << labels[i].text;
+        EXPECT_LE(labels[i].rect.bottom, 140) << labels[i].text;
+        if (i > 0) EXPECT_LE(labels[i].rect.bottom, labels[i - 1].rect.top + 2) << labels[i].text << " covers " << labels[i - 1].text;
+    }
+}
+
 TEST_F(MinutePanelsTest, EqualBuyAndSellDrawOnlyFrameAndAxis) {
     CDrawMinuteBuySell panel(Rect{0, 0, 482, 120}, Rect{70, 0, 70, 0});
     std::vector<std::int32_t> same(30, 40);
