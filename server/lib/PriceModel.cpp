@@ -69,13 +69,18 @@ PriceModel::PriceModel(const Universe& universe, std::uint32_t seed, std::time_t
 
 bool PriceModel::IsFutures(std::size_t index) const { return m_universe.Contracts()[index].flags == '1'; }
 
+int PriceModel::TradeEvery(std::size_t index) const { return IsFutures(index) ? kFuturesTradeEvery : kOtherTradeEvery; }
+
 std::uint64_t PriceModel::Draw(std::size_t index, std::time_t second, std::uint64_t salt) const {
     return Mix(m_seed ^ Mix(index * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(second)) ^
                (salt * 0xC2B2AE3D27D4EB4Full));
 }
 
 // One trade per trading minute from midnight: enough to give every market
-// that opened before the start an open, a range and a volume.
+// that opened before the start an open, a range and a volume. Each stands
+// for the minute's trades, so it carries as much volume as a minute of the
+// live market does on average: the day keeps one pace across the start, and
+// the first live minutes do not tower over the played ones on a chart.
 void PriceModel::PlayBackTo(std::time_t start) {
     const std::time_t midnight = LocalMidnight(start);
     const auto& contracts = m_universe.Contracts();
@@ -83,7 +88,7 @@ void PriceModel::PlayBackTo(std::time_t start) {
     for (std::time_t t = midnight; t + 60 <= start; t += 60) {
         const int minute = static_cast<int>((t - midnight) / 60);
         for (std::size_t i = 0; i < contracts.size(); ++i)
-            if (contracts[i].sessions.Contains(minute)) Trade(i, t + 30, Draw(i, t, 3));
+            if (contracts[i].sessions.Contains(minute)) Trade(i, t + 30, Draw(i, t, 3), 60 / TradeEvery(i));
         SyncIndexes();
     }
 }
@@ -98,8 +103,7 @@ void PriceModel::PlaySecond(std::time_t second) {
     const auto& contracts = m_universe.Contracts();
     for (std::size_t i = 0; i < contracts.size(); ++i) {
         if (!contracts[i].sessions.Contains(minute)) continue;
-        const int every = IsFutures(i) ? kFuturesTradeEvery : kOtherTradeEvery;
-        if (Draw(i, second, 0) % every == 0) Trade(i, second, Draw(i, second, 1));
+        if (Draw(i, second, 0) % TradeEvery(i) == 0) Trade(i, second, Draw(i, second, 1), 1);
     }
     SyncIndexes();
 }
@@ -128,7 +132,7 @@ std::int32_t PriceModel::NextPrice(std::size_t index, std::uint64_t draw) const 
     return base + static_cast<std::int32_t>(draw % (2 * reach + 1)) - reach;
 }
 
-void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) {
+void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw, std::int32_t trades) {
     const Instrument& c = m_universe.Contracts()[index];
     Quote& q = m_quotes[index];
     const std::int32_t base = Current(index);
@@ -141,12 +145,14 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
     q.low = std::min(q.low, price);
 
     const std::int32_t typical = std::max<std::int32_t>(1, c.averageVolume / 400);
-    std::int32_t volume = 1 + static_cast<std::int32_t>((draw >> 16) % static_cast<std::uint64_t>(typical));
-    if (Universe::IsStockMarket(c.market)) volume *= 100;
+    std::int32_t size = 1 + static_cast<std::int32_t>((draw >> 16) % static_cast<std::uint64_t>(typical));
+    if (Universe::IsStockMarket(c.market)) size *= 100;
     // An index trades nothing itself: its volume and amount are its group's.
-    if (Universe::IsStockIndex(c.market)) volume = 0;
+    if (Universe::IsStockIndex(c.market)) size = 0;
+    // A played minute's volume is its trades'; the last of them was of one trade's size.
+    const std::int32_t volume = size * trades;
     const std::int64_t amount = static_cast<std::int64_t>(volume) * std::abs(price) / Pow10(c.decimals);
-    if (volume != 0) q.curVol = volume;
+    if (size != 0) q.curVol = size;
     q.volume += volume;
     q.amount += amount;
     const bool atAsk = ((draw >> 40) & 1) != 0;
@@ -170,15 +176,15 @@ void PriceModel::Trade(std::size_t index, std::time_t when, std::uint64_t draw) 
     if (volume != 0) q.settle = static_cast<std::int32_t>(m_weighted[index] / q.volume);
     QuoteBook(index, q.last, Mix(draw));
     ++q.version;
-    if (IsStock(c.market)) AddToGroup(index, volume, amount);
+    if (IsStock(c.market)) AddToGroup(index, volume, amount, size);
     if (m_listener) m_listener->OnTrade(index, q, volume, openIntChange, atAsk ? '+' : '-');
 }
 
-void PriceModel::AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount) {
+void PriceModel::AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount, std::int32_t size) {
     const std::size_t g = (m_universe.Contracts()[index].market & 0xF0) == Universe::kShanghai ? 0 : 1;
     m_groupVolume[g] += volume;
     m_groupAmount[g] += amount;
-    m_groupTrade[g] = volume;
+    m_groupTrade[g] = size;
 }
 
 void PriceModel::SyncIndexes() {

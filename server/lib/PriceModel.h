@@ -4,8 +4,9 @@
 // contract's sessions; whether contract i trades in second s, and how, is a
 // pure function of the seed, i and s, so the state at a time is the same
 // however the clock got there (one big step or many small ones). The day up
-// to the start time is played back one trade per trading minute, so a server
-// started at 10:30 shows a market that has been open since the morning.
+// to the start time is played back one trade per trading minute, each with
+// the volume of a minute of live trading, so a server started at 10:30 shows
+// a market that has been open since the morning at the pace it trades now.
 
 #include <cstdint>
 #include <ctime>
@@ -69,7 +70,10 @@ public:
 private:
     void PlayBackTo(std::time_t start);
     void PlaySecond(std::time_t second);
-    void Trade(std::size_t index, std::time_t when, std::uint64_t draw);
+    // trades: how many live trades this one stands for (the playback's one
+    // per minute stands for the minute's); its volume is that many times
+    // the size it draws, which the quote shows as the last trade's.
+    void Trade(std::size_t index, std::time_t when, std::uint64_t draw, std::int32_t trades);
     void QuoteBook(std::size_t index, std::int32_t price, std::uint64_t draw);
     // The last price, or the previous close before the day's first trade.
     std::int32_t Current(std::size_t index) const;
@@ -78,10 +82,13 @@ private:
     std::int32_t NextPrice(std::size_t index, std::uint64_t draw) const;
     std::uint64_t Draw(std::size_t index, std::time_t second, std::uint64_t salt) const;
     bool IsFutures(std::size_t index) const;
+    // Average seconds between two of its trades while its session runs.
+    int TradeEvery(std::size_t index) const;
     // A stock's trade adds to its group's totals, which every index of the
     // group carries: copied into the index quotes once per second played
     // (per minute in the playback), not at every trade.
-    void AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount);
+    // size: the trade's own, or the last one's of a played minute.
+    void AddToGroup(std::size_t index, std::int32_t volume, std::int64_t amount, std::int32_t size);
     void SyncIndexes();
 
     const Universe& m_universe;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Options.h"
 #include "PriceModel.h"
 
@@ -159,4 +161,57 @@ TEST(PriceModel, BeforeTheDaysFirstTradeTheBookIsTheLastKnownQuote) {
     }
     const qs::PriceModel model(u, 5, eight);
     EXPECT_EQ(model.At(u.Boards(0x10)[0].first).bid[0], 0) << "an index has no book";
+}
+
+namespace {
+
+// Adds up the volume of every trade the model reports, by the half hour
+// before the start and the ten minutes after it.
+struct VolumeByPeriod : qs::PriceModel::TradeListener {
+    std::time_t start = 0;
+    std::vector<std::int64_t> played, live;  // by contract
+    void OnTrade(std::size_t index, const qs::PriceModel::Quote& quote, std::int32_t volume, std::int32_t,
+                 char) override {
+        if (quote.time >= start - 30 * 60 && quote.time < start) played[index] += volume;
+        if (quote.time > start && quote.time <= start + 10 * 60) live[index] += volume;
+    }
+};
+
+}  // namespace
+
+TEST(PriceModel, APlayedMinuteTradesAsMuchAsALiveMinute) {
+    const auto& u = TheUniverse();
+    const std::time_t start = *qs::ParseClock("2026-12-18T10:30:00");
+    VolumeByPeriod volumes;
+    volumes.start = start;
+    volumes.played.assign(u.Contracts().size(), 0);
+    volumes.live.assign(u.Contracts().size(), 0);
+    qs::PriceModel model(u, 5, start, &volumes);
+    model.AdvanceTo(start + 10 * 60);
+    // Per minute, over the contracts that trade from 10:00 to 10:40: the
+    // futures trade three times as often as the others, so both kinds count.
+    struct Kind {
+        bool futures;
+        std::int64_t played = 0, live = 0;
+        int contracts = 0;
+    };
+    Kind kinds[] = {{true}, {false}};
+    for (std::size_t i = 0; i < u.Contracts().size(); ++i) {
+        const qs::Instrument& c = u.Contracts()[i];
+        if (qs::Universe::IsStockIndex(c.market)) continue;
+        bool open = true;
+        for (int minute = 600; minute < 640; ++minute) open = open && c.sessions.Contains(minute);
+        if (!open) continue;
+        Kind& kind = kinds[c.flags == '1' ? 0 : 1];
+        kind.played += volumes.played[i];
+        kind.live += volumes.live[i];
+        ++kind.contracts;
+    }
+    for (const Kind& kind : kinds) {
+        ASSERT_GT(kind.contracts, 20) << kind.futures;
+        ASSERT_GT(kind.live, 0) << kind.futures;
+        const double ratio = (double(kind.played) / 30) / (double(kind.live) / 10);
+        EXPECT_GT(ratio, 0.8) << "futures " << kind.futures << ": the playback trades at the live pace";
+        EXPECT_LT(ratio, 1.25) << "futures " << kind.futures;
+    }
 }
