@@ -126,22 +126,53 @@ Payload InitialDataReply(const REQUESTHEAD& request, const Universe& universe, s
     return out.Take();
 }
 
-Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp,
-                          const PriceModel* prices) {
-    const auto listStamp = static_cast<std::uint32_t>(universe.ListStamp());
-    const std::size_t n = stamp < listStamp ? universe.Contracts().size() : 0;
-    const std::size_t m = universe.Exchanges().size();
-    ByteWriter out(42 + n * sizeof(CODERECORD) + m * sizeof(EXCHANGERECORD));
-    out.Record(EchoHead(kContractListReply, request)).U32(listStamp);
-    out.I16(static_cast<std::int16_t>(n)).I16(static_cast<std::int16_t>(m));
-    for (std::size_t i = 0; i < n; ++i) {
-        CODERECORD record = universe.CodeRecord(i);
+namespace {
+
+constexpr std::uint32_t kDaySeconds = 86400;
+
+std::vector<CODERECORD> ContractRecords(const Universe& universe, const PriceModel* prices) {
+    std::vector<CODERECORD> records(universe.Contracts().size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        CODERECORD& record = records[i] = universe.CodeRecord(i);
         if (prices && i < prices->Size() && record.flags == '1' && record.market <= 0x10)
             record.referencePrice = prices->At(i).prevSettle;
-        out.Record(record);
     }
+    return records;
+}
+
+// FNV-1a over the records' bytes as they go out: the same on every build
+// and every run, unlike std::hash.
+std::uint32_t StampOf(const Universe& universe, const std::vector<CODERECORD>& records) {
+    std::uint32_t hash = 2166136261u;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(records.data());
+    for (std::size_t k = 0; k < records.size() * sizeof(CODERECORD); ++k) hash = (hash ^ bytes[k]) * 16777619u;
+    return static_cast<std::uint32_t>(universe.TradeDayStart()) + hash % kDaySeconds;
+}
+
+// The terminal's list is another than this one: none, one of an earlier
+// day, or another of this day. A stamp past this day is a newer list.
+bool IsStale(std::uint32_t stamp, std::uint32_t listStamp, std::uint32_t dayStart) {
+    return stamp != listStamp && stamp < dayStart + kDaySeconds;
+}
+
+}  // namespace
+
+Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp,
+                          const PriceModel* prices) {
+    std::vector<CODERECORD> records = ContractRecords(universe, prices);
+    const std::uint32_t listStamp = StampOf(universe, records);
+    if (!IsStale(stamp, listStamp, static_cast<std::uint32_t>(universe.TradeDayStart()))) records.clear();
+    const std::size_t m = universe.Exchanges().size();
+    ByteWriter out(42 + records.size() * sizeof(CODERECORD) + m * sizeof(EXCHANGERECORD));
+    out.Record(EchoHead(kContractListReply, request)).U32(listStamp);
+    out.I16(static_cast<std::int16_t>(records.size())).I16(static_cast<std::int16_t>(m));
+    out.Bytes(records.data(), records.size() * sizeof(CODERECORD));
     for (std::size_t i = 0; i < m; ++i) out.Record(universe.ExchangeRecord(i));
     return out.Take();
+}
+
+std::uint32_t ContractListStamp(const Universe& universe, const PriceModel* prices) {
+    return StampOf(universe, ContractRecords(universe, prices));
 }
 
 Payload ServerNoticeReply(const REQUESTHEAD& request, std::string_view text) {

@@ -38,13 +38,19 @@ Payload ServerBlockReply(const REQUESTHEAD& request, const Universe& universe);
 // Server time, the market blocks of group 0x20 and 0x10 and the stock
 // records, group 0x20 first and numbered from 0 as the terminal expects.
 Payload InitialDataReply(const REQUESTHEAD& request, const Universe& universe, std::time_t now);
-// The whole contract list when it is newer than stamp, otherwise no contracts;
-// the exchange records always. The list goes whole or not at all because the
-// terminal addresses contracts by their position in it.
+// The whole contract list when the terminal's stamp is not this list's,
+// otherwise no contracts; the exchange records always. The list goes whole or
+// not at all because the terminal addresses contracts by their position in it.
+// A stamp of a later day than the list's counts as newer and gets no list.
 // With the prices, a futures contract below market 0x11 carries its previous
 // settlement as its reference: what its quote tables compare with.
 Payload ContractListReply(const REQUESTHEAD& request, const Universe& universe, std::uint32_t stamp,
                           const PriceModel* prices = nullptr);
+// The stamp that reply carries: a time of the trade day, as many seconds
+// after its midnight as a hash of the contract records sent says, so a list
+// rebuilt with other records the same day gets another stamp and one with
+// the same records the same stamp (the terminal keeps its cached copy).
+std::uint32_t ContractListStamp(const Universe& universe, const PriceModel* prices = nullptr);
 // A server notice text (cut to kNoticeTextMax bytes).
 Payload ServerNoticeReply(const REQUESTHEAD& request, std::string_view text);
 

@@ -97,7 +97,7 @@ Universe::Universe(std::uint32_t seed, std::time_t tradeDay) : m_random(0x9E3779
     m_tradeDate = m_tradeYear * 10000 + m_tradeMonth * 100 + tm.tm_mday;
     tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     tm.tm_isdst = -1;
-    m_listStamp = std::mktime(&tm);
+    m_tradeDayStart = std::mktime(&tm);
 
     BuildExchanges();
     BuildSpot();

@@ -102,8 +102,9 @@ public:
     static bool IsStockIndex(std::uint8_t market) { return market == kShanghai || market == kShenzhen; }
     std::size_t GroupFirst(std::uint8_t group) const { return Boards(group)[0].first; }
     std::size_t GroupSize(std::uint8_t group) const;
-    // When this contract list was made: local midnight of the trade day.
-    std::time_t ListStamp() const { return m_listStamp; }
+    // Local midnight of the trade day: the contract list's stamp is a time of
+    // the day from here on.
+    std::time_t TradeDayStart() const { return m_tradeDayStart; }
     // yyyymmdd of the trade day.
     std::int32_t TradeDate() const { return m_tradeDate; }
 
@@ -145,7 +146,7 @@ private:
     std::array<StockBoard, 4> m_shenzhen{};
     std::vector<Layout> m_layouts;
     std::uint64_t m_random = 0;
-    std::time_t m_listStamp = 0;
+    std::time_t m_tradeDayStart = 0;
     std::int32_t m_tradeDate = 0;
     int m_tradeYear = 0, m_tradeMonth = 0;  // month 1..12
     std::vector<std::size_t> m_termFirst;   // first month of each futures family with terms

@@ -71,7 +71,7 @@ TEST_F(QuoteFiguresTest, AfterARestartTheOwnListShowsChangesAgainstTheServersRef
     ASSERT_TRUE(PumpUntil([&] { return !RecordedTypes().empty(); }));
     PumpUntil([] { return false; }, 0.2);
     std::int32_t listStamp = 0;
-    server->Call([&](qs::Server& s) { listStamp = std::int32_t(s.GetUniverse().ListStamp()); });
+    server->Call([&](qs::Server& s) { listStamp = std::int32_t(qs::ContractListStamp(s.GetUniverse(), &s.Prices())); });
     EXPECT_EQ(frame->Tables().Stamp(), listStamp) << "the cached list is current: the server sends no new one";
 
     CReportPageView* page = ShowOwnList();

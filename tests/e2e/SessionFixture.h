@@ -233,7 +233,8 @@ protected:
                 s.Reply(c, qs::InitialDataReply(head, s.GetUniverse(), s.GetClock().Now()));
                 break;
             case qs::kContractList:
-                s.Reply(c, qs::ContractListReply(head, s.GetUniverse(), p.U32(sizeof(REQUESTHEAD)).value_or(0)));
+                s.Reply(c, qs::ContractListReply(head, s.GetUniverse(), p.U32(sizeof(REQUESTHEAD)).value_or(0),
+                                                 &s.Prices()));
                 break;
             default: break;
         }

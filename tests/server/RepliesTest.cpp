@@ -76,15 +76,23 @@ TEST(Replies, InitialDataListsGroup0x20FirstWithTheClocksTradeDate) {
     EXPECT_EQ(std::string(firstShanghai->name, 8), "上证指数");
 }
 
-TEST(Replies, ContractListGoesWholeWhenNewerThanTheStampElseEmpty) {
+TEST(Replies, ContractListGoesWholeUnlessTheStampIsTheListsOrOfALaterDay) {
     const auto& universe = TheUniverse();
-    const auto stamp = static_cast<std::uint32_t>(universe.ListStamp());
+    const auto stamp = qs::ContractListStamp(universe);
+    const auto midnight = static_cast<std::uint32_t>(universe.TradeDayStart());
+    ASSERT_GE(stamp, midnight) << "a time of the trade day";
+    ASSERT_LT(stamp, midnight + 86400);
+    ASSERT_NE(stamp, midnight) << "the test needs a list stamped apart from the day's midnight";
+    const std::size_t all = universe.Contracts().size();
     struct Case {
         std::uint32_t stamp;
         std::size_t contracts;
     };
-    for (const Case c : {Case{0, universe.Contracts().size()}, Case{stamp - 1, universe.Contracts().size()},
-                         Case{stamp, 0}, Case{stamp + 86400, 0}}) {
+    for (const Case c : {Case{0, all}, Case{stamp - 1, all}, Case{stamp, 0}, Case{stamp + 86400, 0},
+                         Case{midnight - 1, all},  // yesterday's list
+                         Case{midnight, all},      // today's list as it was stamped before it was hashed
+                         Case{midnight + (stamp - midnight + 1) % 86400, all},  // another list of today
+                         Case{midnight + 86400, 0}}) {  // tomorrow's: newer than this one
         const auto payload = qs::ContractListReply(Request(qs::kContractList), universe, c.stamp);
         const ByteReader r(payload);
         const std::size_t m = universe.Exchanges().size();
@@ -96,6 +104,33 @@ TEST(Replies, ContractListGoesWholeWhenNewerThanTheStampElseEmpty) {
         ASSERT_TRUE(firstExchange);
         EXPECT_EQ(firstExchange->market, universe.Exchanges()[0].market);
     }
+}
+
+TEST(Replies, TheListStampChangesWithTheRecordsAndOnlyWithThem) {
+    const auto& universe = TheUniverse();
+    const auto stamp = qs::ContractListStamp(universe);
+    // The same list later the same day, as a server restarted in the afternoon builds it.
+    const qs::Universe afternoon(7, *qs::ParseClock("2026-12-18T14:10:00"));
+    const auto list = qs::ContractListReply(Request(qs::kContractList), universe, 0);
+    const auto again = qs::ContractListReply(Request(qs::kContractList), afternoon, 0);
+    ASSERT_EQ(list.size(), again.size());
+    ASSERT_TRUE(std::equal(list.begin() + 38, list.end(), again.begin() + 38)) << "the same records";
+    EXPECT_EQ(qs::ContractListStamp(afternoon), stamp);
+    EXPECT_EQ(ByteReader(again).U32(34), stamp);
+
+    // Other records: another seed's list, and the futures' references replaced by two models' settlements.
+    const qs::Universe otherSeed(8, kClock);
+    EXPECT_NE(qs::ContractListStamp(otherSeed), stamp);
+    const qs::PriceModel prices(universe, 7, kClock), otherPrices(universe, 8, kClock);
+    const auto settled = qs::ContractListStamp(universe, &prices);
+    EXPECT_NE(settled, stamp);
+    EXPECT_NE(qs::ContractListStamp(universe, &otherPrices), settled);
+    const auto reply = qs::ContractListReply(Request(qs::kContractList), universe, 0, &prices);
+    EXPECT_EQ(ByteReader(reply).U32(34), settled) << "the reply carries the stamp of what it sends";
+    EXPECT_EQ(ByteReader(qs::ContractListReply(Request(qs::kContractList), universe, settled, &prices)).I16(38), 0);
+    EXPECT_EQ(ByteReader(qs::ContractListReply(Request(qs::kContractList), universe, stamp, &prices)).I16(38),
+              std::int16_t(universe.Contracts().size()))
+        << "a copy with the universe's references is not the list with the settlements";
 }
 
 TEST(Replies, ContractListOrderIsTheSameForTheSameArguments) {

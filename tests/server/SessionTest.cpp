@@ -92,6 +92,48 @@ TEST_F(ServerFixture, SessionRequestsAreAnsweredWithTheirEcho) {
     }
 }
 
+// What a terminal does at each start: it asks for the list with the stamp of
+// the copy it keeps, and keeps that copy when no contracts come back.
+TEST_F(ServerFixture, ARebuiltServerSendsTheContractListAgainOnlyWhenTheListChanged) {
+    struct Answer {
+        std::uint32_t stamp = 0;
+        std::int16_t contracts = -1;
+    };
+    const auto ask = [&](std::uint32_t stamp) {
+        auto client = LoggedIn();
+        auto request = BuildStandardRequest(qs::kContractList, 1, 0);
+        std::memcpy(request.data() + 12, &stamp, sizeof stamp);
+        Answer answer;
+        if (!client->SendRequest(request)) return answer;
+        const auto reply = client->ReadPayload();
+        if (!reply || TypeOf(*reply) != qs::kContractListReply) return answer;
+        answer.stamp = ByteReader(*reply).U32(34).value_or(0);
+        answer.contracts = ByteReader(*reply).I16(38).value_or(-1);
+        return answer;
+    };
+    StartServer();
+    const Answer first = ask(0);
+    ASSERT_GT(first.contracts, 3107);
+    EXPECT_EQ(ask(first.stamp).contracts, 0) << "the copy is current";
+
+    // The same build started again later the same day keeps the copy current.
+    server.reset();
+    options.clockStart = *qs::ParseClock("2026-12-18T13:45:00");
+    StartServer();
+    const Answer restarted = ask(first.stamp);
+    EXPECT_EQ(restarted.contracts, 0);
+    EXPECT_EQ(restarted.stamp, first.stamp);
+
+    // A server whose list changed the same day sends it to the copy of the old one.
+    server.reset();
+    options.seed += 1;
+    StartServer();
+    const Answer changed = ask(first.stamp);
+    EXPECT_EQ(changed.contracts, first.contracts);
+    EXPECT_NE(changed.stamp, first.stamp);
+    EXPECT_EQ(ask(changed.stamp).contracts, 0);
+}
+
 TEST_F(ServerFixture, NoticeFromOneClientReachesEveryLoggedInClient) {
     StartServer();
     auto sender = LoggedIn();
