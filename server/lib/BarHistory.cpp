@@ -102,7 +102,12 @@ std::vector<BARRECORD> DailyBars(const Universe& universe, std::size_t contract,
     // Walk back from yesterday so the last past day closes at the previous close.
     std::int32_t close = std::max(1, quote.prevClose != 0 ? quote.prevClose : universe.Contracts()[contract].referencePrice);
     std::int32_t openInt = quote.prevOpenInt;
-    const bool futures = universe.Contracts()[contract].flags == '1';
+    const Instrument& c = universe.Contracts()[contract];
+    const bool futures = c.flags == '1';
+    // A past day trades about as much as a day of the model does, so today's
+    // bar and today's minutes stand among the past ones at their own scale;
+    // an index, which the model gives its group's totals, keeps a range of its own.
+    const std::int64_t usualDay = PriceModel::UsualMinuteVolume(c) * c.sessions.TradingMinutes() / BarLot(c);
     for (std::tm day = AddDays(today, -1); DateOf(day) >= DateOf(first); day = AddDays(day, -1)) {
         if (day.tm_wday == 0 || day.tm_wday == 6) continue;
         const std::int32_t date = DateOf(day);
@@ -116,7 +121,8 @@ std::vector<BARRECORD> DailyBars(const Universe& universe, std::size_t contract,
         b.close = close;
         b.high = std::max(open, close) + spread;
         b.low = std::max(1, std::min(open, close) - spread);
-        b.volume = std::int32_t(1000 + (r >> 24) % 100000);
+        b.volume = usualDay > 0 ? Saturated(std::max<std::int64_t>(1, usualDay * std::int64_t(50 + (r >> 24) % 101) / 100))
+                                : std::int32_t(1000 + (r >> 24) % 100000);
         b.extra = futures ? openInt : 0;
         days.push_back(b);
         close = open;

@@ -71,6 +71,15 @@ bool PriceModel::IsFutures(std::size_t index) const { return m_universe.Contract
 
 int PriceModel::TradeEvery(std::size_t index) const { return IsFutures(index) ? kFuturesTradeEvery : kOtherTradeEvery; }
 
+std::int64_t PriceModel::UsualMinuteVolume(const Instrument& c) {
+    if (Universe::IsStockIndex(c.market)) return 0;
+    const std::int64_t every = c.flags == '1' ? kFuturesTradeEvery : kOtherTradeEvery;
+    const std::int64_t typical = std::max<std::int32_t>(1, c.averageVolume / 400);
+    const std::int64_t lot = Universe::IsStockMarket(c.market) ? 100 : 1;
+    // Trades of 1 ... typical lots, one every `every` seconds on average.
+    return 60 / every * (typical + 1) * lot / 2;
+}
+
 std::uint64_t PriceModel::Draw(std::size_t index, std::time_t second, std::uint64_t salt) const {
     return Mix(m_seed ^ Mix(index * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(second)) ^
                (salt * 0xC2B2AE3D27D4EB4Full));

@@ -64,6 +64,10 @@ public:
     // Average seconds between two trades of a contract while its session runs.
     static constexpr int kFuturesTradeEvery = 3;
     static constexpr int kOtherTradeEvery = 6;
+    // The volume a contract trades in an average minute of its sessions, in
+    // the quotes' unit (shares for stocks; 0 for a stock index, which trades
+    // nothing itself).
+    static std::int64_t UsualMinuteVolume(const Instrument& contract);
     // A jump of the clock over more than this plays only its last part.
     static constexpr std::time_t kMaxCatchUpSeconds = 3600;
 

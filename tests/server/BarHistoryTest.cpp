@@ -66,6 +66,31 @@ TEST(BarHistory, PastWeekdaysEndAtThePreviousCloseAndTodayIsTheQuote) {
     EXPECT_NE(qs::DailyBars(m.universe, kBrent, quote, 8)[0].close, days[0].close);
 }
 
+// Today's volume so far, spread over the whole day at its pace, is about what
+// a past day traded: the last daily bar is no tower above the others (nor
+// today's minute bars above the past days' minutes).
+TEST(BarHistory, PastDaysTradeAtTheScaleOfTheModelsDay) {
+    Market m("2026-12-18T14:00:00");
+    const std::size_t stock = m.universe.Boards(0x20)[1].first + 3;
+    for (const std::size_t contract : {kBrent, stock}) {
+        const qs::Instrument& c = m.universe.Contracts()[contract];
+        const auto& quote = m.prices.At(contract);
+        const auto days = qs::DailyBars(m.universe, contract, quote, 1);
+        ASSERT_GT(days.size(), 21u);
+        ASSERT_EQ(days.back().time, 20261218);
+        double past = 0;
+        for (std::size_t i = days.size() - 21; i + 1 < days.size(); ++i) past += days[i].volume;
+        past /= 20;
+        // The trading minutes played so far, by the contract's own sessions.
+        int minutes = 0;
+        for (int t = 0; t < 14 * 60; ++t) minutes += c.sessions.Contains(t) ? 1 : 0;
+        ASSERT_GT(minutes, 60) << contract;
+        const double todayAtItsPace = double(days.back().volume) * c.sessions.TradingMinutes() / minutes;
+        EXPECT_GT(todayAtItsPace, past / 2) << contract;
+        EXPECT_LT(todayAtItsPace, past * 2) << contract;
+    }
+}
+
 TEST(BarHistory, WeeksAndMonthsAggregateTheirDays) {
     const std::vector<BARRECORD> days = {
         {20261130, 10, 12, 9, 11, 1, 5},  // Monday
