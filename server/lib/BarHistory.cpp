@@ -41,6 +41,20 @@ std::int32_t DateOf(const std::tm& tm) { return (tm.tm_year + 1900) * 10000 + (t
 // index and everything else count units.
 std::int64_t BarLot(const Instrument& c) { return (c.market & 0x0F) == 0 ? 1 : LotOf(c); }
 
+// What a contract trades on a usual day of the model. An index trades its
+// group's stocks' volume, in the index's unit.
+std::int64_t UsualDayVolume(const Universe& universe, const Instrument& c) {
+    if (!Universe::IsStockIndex(c.market)) return PriceModel::UsualMinuteVolume(c) * c.sessions.TradingMinutes();
+    const auto& boards = universe.Boards(c.market & 0xF0);
+    std::int64_t shares = 0;
+    for (std::size_t b = 1; b < boards.size(); ++b)
+        for (std::size_t i = boards[b].first; i < boards[b].first + boards[b].count; ++i) {
+            const Instrument& stock = universe.Contracts()[i];
+            shares += PriceModel::UsualMinuteVolume(stock) * stock.sessions.TradingMinutes();
+        }
+    return MarketBreadth::IndexVolume(shares);
+}
+
 std::tm AddDays(std::tm tm, int days) {
     tm.tm_mday += days;
     tm.tm_isdst = -1;
@@ -105,9 +119,8 @@ std::vector<BARRECORD> DailyBars(const Universe& universe, std::size_t contract,
     const Instrument& c = universe.Contracts()[contract];
     const bool futures = c.flags == '1';
     // A past day trades about as much as a day of the model does, so today's
-    // bar and today's minutes stand among the past ones at their own scale;
-    // an index, which the model gives its group's totals, keeps a range of its own.
-    const std::int64_t usualDay = PriceModel::UsualMinuteVolume(c) * c.sessions.TradingMinutes() / BarLot(c);
+    // bar and today's minutes stand among the past ones at their own scale.
+    const std::int64_t usualDay = UsualDayVolume(universe, c) / BarLot(c);
     for (std::tm day = AddDays(today, -1); DateOf(day) >= DateOf(first); day = AddDays(day, -1)) {
         if (day.tm_wday == 0 || day.tm_wday == 6) continue;
         const std::int32_t date = DateOf(day);

@@ -91,6 +91,31 @@ TEST(BarHistory, PastDaysTradeAtTheScaleOfTheModelsDay) {
     }
 }
 
+// An index trades its group's volume: its past days stand at the scale of
+// a whole day of its group's stocks, each at its own pace and hours.
+TEST(BarHistory, AnIndexsPastDaysTradeAtItsGroupsScale) {
+    Market m("2026-12-18T14:00:00");
+    const std::size_t index = m.universe.Boards(0x10)[0].first;
+    const auto days = qs::DailyBars(m.universe, index, m.prices.At(index), 1);
+    ASSERT_GT(days.size(), 21u);
+    double past = 0;
+    for (std::size_t i = days.size() - 21; i + 1 < days.size(); ++i) past += days[i].volume;
+    past /= 20;
+    double wholeDay = 0;
+    const auto& boards = m.universe.Boards(0x10);
+    for (std::size_t b = 1; b < boards.size(); ++b)
+        for (std::size_t i = boards[b].first; i < boards[b].first + boards[b].count; ++i) {
+            const qs::Instrument& c = m.universe.Contracts()[i];
+            int minutes = 0;
+            for (int t = 0; t < 14 * 60; ++t) minutes += c.sessions.Contains(t) ? 1 : 0;
+            if (minutes > 0) wholeDay += double(m.prices.At(i).volume) * c.sessions.TradingMinutes() / minutes;
+        }
+    wholeDay /= 100;  // an index counts its volume in hundreds of shares
+    ASSERT_GT(wholeDay, 0);
+    EXPECT_GT(past, wholeDay / 2);
+    EXPECT_LT(past, wholeDay * 2);
+}
+
 TEST(BarHistory, WeeksAndMonthsAggregateTheirDays) {
     const std::vector<BARRECORD> days = {
         {20261130, 10, 12, 9, 11, 1, 5},  // Monday
