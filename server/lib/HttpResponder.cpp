@@ -64,10 +64,13 @@ std::vector<std::uint8_t> NewsBannerGif() {
             if (y == 0 || y == kH - 1) c = 3;          // grey edges
             pixels[std::size_t(y * kW + x)] = c;
         }
-    std::vector<std::uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', kW & 0xFF, kW >> 8, kH, 0, 0xF1, 0, 0};
+    const std::uint8_t header[] = {'G', 'I', 'F', '8', '9', 'a', kW & 0xFF, kW >> 8, kH, 0, 0xF1, 0, 0};
     const std::uint8_t palette[] = {0x10, 0x20, 0x50, 0xF0, 0x90, 0x20, 0xFF, 0xFF, 0xFF, 0x90, 0x90, 0x90};
-    gif.insert(gif.end(), std::begin(palette), std::end(palette));
     const std::uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, kW & 0xFF, kW >> 8, kH, 0, 0, 2};
+    std::vector<std::uint8_t> gif;
+    gif.reserve(sizeof header + sizeof palette + sizeof descriptor + pixels.size() + 16);
+    gif.insert(gif.end(), std::begin(header), std::end(header));
+    gif.insert(gif.end(), std::begin(palette), std::end(palette));
     gif.insert(gif.end(), std::begin(descriptor), std::end(descriptor));
     const std::vector<std::uint8_t> data = FixedWidthLzw(pixels);
     for (std::size_t at = 0; at < data.size(); at += 255) {

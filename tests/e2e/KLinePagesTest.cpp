@@ -145,9 +145,12 @@ protected:
 // column, page, then the 7-byte body.
 Bytes Expected(std::uint16_t word, std::uint16_t sequence, std::int16_t count, std::uint32_t pageId,
                std::initializer_list<std::uint8_t> body, std::uint8_t row = 0, std::uint8_t column = 0) {
-    Bytes out = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(sequence), std::uint8_t(sequence >> 8),
-                 std::uint8_t(count), std::uint8_t(std::uint16_t(count) >> 8), row, column,
-                 std::uint8_t(pageId), std::uint8_t(pageId >> 8), std::uint8_t(pageId >> 16), std::uint8_t(pageId >> 24)};
+    Bytes out;
+    out.reserve(12 + body.size());
+    for (std::uint8_t b : {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(sequence), std::uint8_t(sequence >> 8),
+                           std::uint8_t(count), std::uint8_t(std::uint16_t(count) >> 8), row, column, std::uint8_t(pageId),
+                           std::uint8_t(pageId >> 8), std::uint8_t(pageId >> 16), std::uint8_t(pageId >> 24)})
+        out.push_back(b);
     out.insert(out.end(), body);
     return out;
 }

@@ -177,7 +177,9 @@ TEST_F(MinutePanelsTest, CrowdedValueLabelsStayInsideThePanelAndApart) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         EXPECT_GE(labels[i].rect.top, 100) << labels[i].text;
         EXPECT_LE(labels[i].rect.bottom, 140) << labels[i].text;
-        if (i > 0) EXPECT_LE(labels[i].rect.bottom, labels[i - 1].rect.top + 2) << labels[i].text << " covers " << labels[i - 1].text;
+        if (i > 0) {
+            EXPECT_LE(labels[i].rect.bottom, labels[i - 1].rect.top + 2) << labels[i].text << " covers " << labels[i - 1].text;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The bar history of the K-line charts: past weekdays ending at the previous
 // close, today's bar from the quote, weeks and months aggregated, the
 // futures words' times, and paging through a connection's cursor.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -295,8 +296,10 @@ TEST_F(BarServerTest, TheDayRequestAnswersOneDaysMinutesAndLeavesTheBarSubscript
     });
     ASSERT_EQ(yesterday.time, 20261217);
     const auto day = [&](std::uint16_t sequence, std::int32_t when) {
-        Bytes b = StockRequest(0x0F00, sequence, 2, c);
-        b.resize(26, 0);
+        // The 19-byte request grows to the day request's 26 bytes.
+        const Bytes head = StockRequest(0x0F00, sequence, 2, c);
+        Bytes b(26, 0);
+        std::copy(head.begin(), head.begin() + std::ptrdiff_t(std::min<std::size_t>(head.size(), b.size())), b.begin());
         std::memcpy(&b[19], &when, 4);
         EXPECT_TRUE(client->SendRequest(b));
         auto reply = Next(*client, 0x0F00);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,9 +12,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A reply head of the given type, then `body`.
 Bytes Reply(std::uint16_t type, const Bytes& body) {
-    Bytes bytes(sizeof(REPLYHEAD), 0);
+    Bytes bytes(sizeof(REPLYHEAD) + body.size(), 0);
     std::memcpy(bytes.data(), &type, 2);
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), bytes.begin() + std::ptrdiff_t(sizeof(REPLYHEAD)));
     return bytes;
 }
 
