@@ -7,6 +7,8 @@
 #include "draw/PriceFormat.h"
 #include "frame/MainFrame.h"
 #include "page/BasePageView.h"
+#include "platform/DcScopes.h"
+#include "platform/RecordingDc.h"
 #include "resource/SysControl.h"
 
 using namespace platform;
@@ -121,9 +123,35 @@ void CDrawInfoBox::SetValues(std::span<const std::int32_t> point, CBasePageView*
     if (chartType == kTick) SetTickValues(point, reference, divisor, decimals, dc);
     else if (chartType == kRatio) SetRatioValues(point, dc);
     else SetPriceValues(point, reference, divisor, decimals, dc);
+    const bool grown = FitToValues();
     bounds = position;
-    if (dc) Draw(dc, position);
+    // A box that grew is painted with what lies under its new edge.
+    if (dc && !grown) Draw(dc, position);
     else if (page) page->InvalidateObject(this);
+}
+
+// The box is placed as a point and sizes itself when filled: its value
+// column is as wide as the widest value it has shown, so no value is cut
+// and the box does not twitch as the cursor moves.
+bool CDrawInfoBox::FitToValues() {
+    CTableHeading* column = columnHeadings.GetAt(0);
+    if (!column) return false;
+    RecordingDc measuring(1, 1);
+    FontScope scope(measuring, font);
+    int widest = 0;
+    for (int row = 0; row < rowHeadings.GetSize(); ++row) {
+        const CTableHeading* heading = rowHeadings.GetAt(row);
+        std::string text;
+        GetCellText(0, row, text);
+        if (!heading || !heading->Has(CTableHeading::kShown) || text.size() < 2) continue;
+        const std::string_view shown = heading->Has(CTableHeading::kKeepSign) ? std::string_view(text)
+                                                                               : std::string_view(text).substr(1);
+        widest = std::max(widest, measuring.GetTextExtent(shown).cx + kValueMargin);
+    }
+    if (widest <= column->minWidth) return false;
+    column->minWidth = widest;
+    FitToContent(position);
+    return true;
 }
 
 void CDrawInfoBox::SetTickValues(std::span<const std::int32_t> point, int reference, int divisor, int decimals,

@@ -47,6 +47,9 @@ private:
     bool HasOpenInterest() const { return (static_cast<std::uint8_t>(kind) & 0x31) == 0x31; }
     bool UsesLargeFont() const { return kind == '4' || chartType == kRatio; }
     void AddRows(CColumnArray& rows) const;
+    // Widens the value column to the values shown; true when the box grew.
+    bool FitToValues();
+    static constexpr int kValueMargin = 4;
     void SetTickValues(std::span<const std::int32_t> point, int reference, int divisor, int decimals, platform::Dc* dc);
     void SetRatioValues(std::span<const std::int32_t> point, platform::Dc* dc);
     void SetPriceValues(std::span<const std::int32_t> point, int reference, int divisor, int decimals, platform::Dc* dc);

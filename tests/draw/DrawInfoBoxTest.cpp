@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,35 @@ TEST_F(DrawInfoBoxTest, KLineAndRatioPointsFillTheirRows) {
     EXPECT_EQ(ratio.Cell(13), "+2.5");
     EXPECT_EQ(ratio.Cell(15), "+9");
     EXPECT_EQ(ratio.Cell(16), "+8");
+}
+
+// The charts place the box as a point; filled, it shows every value whole
+// inside itself, and it keeps its width when narrower values follow.
+TEST_F(DrawInfoBoxTest, ABoxPlacedAsAPointSizesItselfToItsValues) {
+    TestBox box;
+    box.kind = 0x31;
+    box.Setup(nullptr, CDrawInfoBox::kKLine);
+    const CODEINFO contract = Contract(1);
+    box.SetCodeRecords({&contract, 1}, nullptr);
+    box.MoveTo(Rect{10, 40, 11, 41}, nullptr);
+    const std::int32_t bar[] = {20261218, 7000, 7200, 6900, 7100, 7000, 1234567, 400942};
+    box.SetValues(bar, nullptr, nullptr);
+    box.visible = 1;
+    RecordingDc dc;
+    box.Draw(&dc, Rect{0, 0, 800, 600});
+    const Rect inside = box.position;
+    std::vector<std::string> shown;
+    for (const DrawRecord& text : dc.RecordsOf(DrawRecord::Text)) {
+        shown.push_back(text.text);
+        EXPECT_GE(text.rect.left, inside.left) << text.text;
+        EXPECT_LE(text.rect.right, inside.right) << text.text;
+    }
+    for (const char* value : {"20261218", "70.00", "72.00", "69.00", "71.00", "1234567", "400942"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), value), shown.end()) << value;
+    const int width = box.position.Width();
+    const std::int32_t smaller[] = {20261217, 7, 7, 6, 7, 7, 5, 4};
+    box.SetValues(smaller, nullptr, nullptr);
+    EXPECT_EQ(box.position.Width(), width);
 }
 
 TEST_F(DrawInfoBoxTest, TickVolumeArrowShowsTheSideOfTheDeal) {
