@@ -19,6 +19,19 @@ namespace {
 
 constexpr std::size_t kDayLotOffset = 320;
 constexpr std::size_t kDayDealsOffset = 36;
+// The futures layout of a first bar or tick reply: its last deals, the
+// quote's bid 1, ask 1 and lot.
+constexpr std::size_t kFuturesDealsOffset = 38;
+constexpr std::size_t kFuturesBidOffset = 260;
+constexpr std::size_t kFuturesAskOffset = 284;
+constexpr std::size_t kFuturesLotOffset = 308;
+
+// The first replies of a chart that carry the last deals in the futures
+// layout: the day chart's 0x0920 and every first reply (low digit 3), the
+// futures words and the tick replies included.
+bool IsFuturesFirstReply(std::uint16_t type) {
+    return (type & 0x0900) == 0x0900 && ((type & 0x09FF) == 0x0920 || (type & 0x0F) == 3);
+}
 constexpr std::size_t kDeals = 11;
 // The new-positions field of the first extension of a one-entry futures push.
 constexpr std::size_t kPushNewPositionsOffset = 36 + sizeof(QUOTEPUSH) + offsetof(QHPUSHEXT, newPos);
@@ -137,7 +150,8 @@ void CDrawTickTable::AddTick(const TICKRECORD& r, int row, Dc* dc) {
         }
     }
     lastCumulative = r.volume;
-    if (grew) FitToContent(position);
+    // A list its page has hidden (an empty place) stays hidden; shown, it is laid out anew.
+    if (grew && !position.IsEmpty()) FitToContent(position);
 }
 
 void CDrawTickTable::Reload(ReplyBytes reply, std::size_t offset) {
@@ -197,6 +211,14 @@ void CDrawTickTable::OnData(ReplyBytes reply, CBasePageView* page) {
         if (!dayLot) return;
         lot = *dayLot;
         Reload(reply, kDayDealsOffset);
+    } else if (kind != 0 && IsFuturesFirstReply(original)) {
+        const auto replyLot = in.I16(kFuturesLotOffset);
+        const auto bid = in.I32(kFuturesBidOffset), ask = in.I32(kFuturesAskOffset);
+        if (!replyLot || !bid || !ask) return;
+        lot = *replyLot;
+        savedBid = *bid;
+        savedAsk = *ask;
+        Reload(reply, kFuturesDealsOffset);
     } else if ((original & 0xFF00) == 0x0500 || (original & 0xFF00) == 0x8500) {
         // Only a futures push holds the extension that carries the change of
         // open interest.

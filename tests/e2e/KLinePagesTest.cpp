@@ -184,6 +184,17 @@ TEST_F(KLinePagesTest, TheFuturesPageAsksByContractIndexWithEvenNumbersAndF8Asks
     page->NameTable()->GetCellText(0, 0, name);
     EXPECT_EQ(name, "BR2701");
 
+    // The deal list starts with the last deals the first reply carries, as the server has them.
+    const auto deals = OnServer<std::vector<qs::MarketHistory::Deal>>(
+        [](qs::Server& s) { return s.History().LastDeals(kBrent, 11); });
+    ASSERT_EQ(deals.size(), 11u);
+    CDrawTickTable& list = *page->TickTable();
+    ASSERT_GE(list.filledRows, 5);
+    std::string volume;
+    list.GetCellText(2, list.filledRows - 1, volume);
+    ASSERT_GT(volume.size(), 1u);
+    EXPECT_EQ(std::stoi(volume.substr(1)), (deals[10].volume - deals[9].volume) / std::max<int>(1, list.lot)) << volume;
+
     Key(page, Qt::Key_F8);
     ASSERT_TRUE(WaitForBars(2));
     const Sent weekly = Bars()[1];
