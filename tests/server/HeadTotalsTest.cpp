@@ -44,16 +44,6 @@ protected:
         return out.Take();
     }
 
-    std::optional<Bytes> Await(TestClient& client, std::uint16_t type, std::uint16_t sequence) {
-        for (int i = 0; i < 60; ++i) {
-            auto p = client.ReadPayload();
-            if (!p) return std::nullopt;
-            const ByteReader in(*p);
-            if (in.U16(0) == type && in.U16(2) == sequence) return p;
-        }
-        return std::nullopt;
-    }
-
     static void ExpectTotals(const Bytes& payload, const Totals& shenzhen, const Totals& shanghai, const char* what) {
         const ByteReader in(payload);
         EXPECT_EQ(in.I32(4), shenzhen.value) << what;

@@ -191,26 +191,7 @@ TEST(IndexReplies, AnIndexPushCarriesItsBlockAndLine) {
     EXPECT_EQ(in.I16(e + 88), 1) << "an index's lot";
 }
 
-class IndexServerTest : public ServerFixture {
-protected:
-    CONTRACTKEY KeyOf(std::size_t contract) {
-        CONTRACTKEY key;
-        server->Call([&](qs::Server& s) {
-            const auto& c = s.GetUniverse().Contracts()[contract];
-            key.market = c.market;
-            std::memcpy(key.code, c.code.data(), std::min<std::size_t>(c.code.size(), 6));
-        });
-        return key;
-    }
-    std::optional<Bytes> Await(TestClient& client, std::uint16_t type, std::uint16_t sequence) {
-        for (int i = 0; i < 80; ++i) {
-            auto p = client.ReadPayload();
-            if (!p) return std::nullopt;
-            if (ByteReader(*p).U16(0) == type && ByteReader(*p).U16(2) == sequence) return p;
-        }
-        return std::nullopt;
-    }
-};
+using IndexServerTest = ServerFixture;
 
 // 0x0D00: one reply per key, a key naming nothing gets no records, pushes by key position.
 TEST_F(IndexServerTest, SeveralContractsGetOneReplyPerKeyAndPushesByPosition) {

@@ -17,13 +17,6 @@ constexpr std::size_t kBrent = 3107;  // market 0x01: its board's axis runs 00:0
 
 std::time_t At(const char* clock) { return *qs::ParseClock(clock); }
 
-CONTRACTKEY KeyOf(const qs::Instrument& c) {
-    CONTRACTKEY key;
-    key.market = c.market;
-    std::memcpy(key.code, c.code.data(), std::min(c.code.size(), sizeof key.code));
-    return key;
-}
-
 Bytes Request(std::uint16_t type, std::uint16_t sequence, const CONTRACTKEY& key, std::uint32_t pageId = 9) {
     REQUESTHEAD head;
     head.type = type;

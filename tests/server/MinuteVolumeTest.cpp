@@ -20,23 +20,6 @@ std::time_t At(const char* clock) { return *qs::ParseClock(clock); }
 
 class MinuteVolumeTest : public ServerFixture {
 protected:
-    CONTRACTKEY KeyOf(std::size_t contract) {
-        CONTRACTKEY key;
-        server->Call([&](qs::Server& s) {
-            const auto& c = s.GetUniverse().Contracts()[contract];
-            key.market = c.market;
-            std::memcpy(key.code, c.code.data(), std::min<std::size_t>(c.code.size(), sizeof key.code));
-        });
-        return key;
-    }
-    std::optional<Bytes> Await(TestClient& client, std::uint16_t type, std::uint16_t sequence) {
-        for (int i = 0; i < 80; ++i) {
-            auto p = client.ReadPayload();
-            if (!p) return std::nullopt;
-            if (ByteReader(*p).U16(0) == type && ByteReader(*p).U16(2) == sequence) return p;
-        }
-        return std::nullopt;
-    }
     // The day's cumulative volume of a contract's deals before `when`, as the model traded them.
     std::int64_t DealtBefore(std::size_t contract, std::time_t when) {
         std::int64_t volume = 0;

@@ -12,13 +12,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kBrent = 3107;
 
-CONTRACTKEY KeyOf(const qs::Instrument& c) {
-    CONTRACTKEY key;
-    key.market = c.market;
-    std::memcpy(key.code, c.code.data(), std::min(c.code.size(), sizeof key.code));
-    return key;
-}
-
 CONTRACTKEY IndexKey(std::uint8_t market, std::uint32_t index) {
     CONTRACTKEY key;
     key.market = market;

@@ -5,22 +5,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ServerThread.h"
 #include "TestClient.h"
 #include "UserStore.h"
+#include "session/ByteReader.h"
 #include "session/Framing.h"
+#include "tables/QuoteRecords.h"
 #include "support/Loopback.h"
 
 
 inline std::filesystem::path MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qs-test-XXXXXX").string();
     return ::mkdtemp(pattern.data());
+}
+
+// The key of a contract of the universe.
+inline CONTRACTKEY KeyOf(const qs::Instrument& c) {
+    CONTRACTKEY key;
+    key.market = c.market;
+    std::memcpy(key.code, c.code.data(), std::min<std::size_t>(c.code.size(), sizeof key.code));
+    return key;
 }
 
 class ServerFixture : public ::testing::Test {
@@ -63,6 +77,26 @@ protected:
         auto client = Connect();
         EXPECT_TRUE(client->Login(user, kPassword));
         return client;
+    }
+
+    // The key of a contract, and of a contract of the server's universe.
+    static CONTRACTKEY KeyOf(const qs::Instrument& c) { return ::KeyOf(c); }
+    CONTRACTKEY KeyOf(std::size_t contract) {
+        CONTRACTKEY key;
+        server->Call([&](qs::Server& s) { key = KeyOf(s.GetUniverse().Contracts()[contract]); });
+        return key;
+    }
+
+    // The next payload of a type and number, reading past the others (none
+    // within 80 payloads, or when the connection ends).
+    std::optional<std::vector<std::uint8_t>> Await(TestClient& client, std::uint16_t type, std::uint16_t sequence) {
+        for (int i = 0; i < 80; ++i) {
+            auto p = client.ReadPayload();
+            if (!p) return std::nullopt;
+            const ByteReader in(*p);
+            if (in.U16(0) == type && in.U16(2) == sequence) return p;
+        }
+        return std::nullopt;
     }
 
     // Lets the server run through at least one whole poll.
