@@ -14,14 +14,7 @@
 using namespace platform;
 using namespace intraday;
 
-namespace {
-
-// Wide enough for a label and a value of the box's font.
-constexpr int kInfoBoxWidth = 120;
-
-}  // namespace
-
-CDrawIndexChartBase::CDrawIndexChartBase(const Rect& rect, CBasePageView* page) : CDrawObj(rect) {
+CDrawIndexChartBase::CDrawIndexChartBase(const Rect& rect, CBasePageView* page) : CDrawMinuteCursorChart(rect) {
     style |= kSizable;
     titleFont_ = SysFont(3);
     titleColor_ = SysColor(82);
@@ -108,9 +101,8 @@ void CDrawIndexChartBase::OnData(ReplyBytes reply, CBasePageView* page) {
     if (cursorShown_ && last->minute == cursorIndex_) UpdateInfoBox(nullptr, page);
 }
 
-void CDrawIndexChartBase::DrawCursorLine(Dc* dc) const {
-    intraday::DrawCursorLine(dc, *pricePanel_, *volumePanel_, lowerPanel_ ? *lowerPanel_ : *volumePanel_,
-                             cursorShown_ ? cursorIndex_ : -1);
+std::array<CDrawMinuteBase*, 3> CDrawIndexChartBase::CursorPanels() const {
+    return {pricePanel_, volumePanel_, lowerPanel_};
 }
 
 void CDrawIndexChartBase::DrawTimeLabels(Dc* dc) {
@@ -132,66 +124,5 @@ void CDrawIndexChartBase::UpdateInfoBox(Dc* dc, CBasePageView* page) {
     point[1] = series_.value[std::size_t(c)];
     point[6] = series_.volume[std::size_t(c)];
     infoBox_->SetValues(point, page, dc);
-    const Rect& at = infoBox_->position;
-    infoBox_->MoveTo(Rect{at.left, at.top, at.left + kInfoBoxWidth, at.top + 1}, page);
 }
 
-void CDrawIndexChartBase::SetCursor(int i, CBasePageView* page) {
-    if (i == cursorIndex_) return;
-    std::unique_ptr<Dc> own = page ? page->GetDC() : nullptr;
-    if (own) page->OnPrepareDC(*own);
-    Dc* dc = own.get();
-    if (dc && cursorShown_ && cursorIndex_ >= 0) DrawCursorLine(dc);
-    if (i < 0) {
-        cursorShown_ = 0;
-        cursorIndex_ = -1;
-        infoBox_->Show(false, page);
-        return;
-    }
-    if (!cursorShown_) {
-        cursorShown_ = 1;
-        infoBox_->Show(true, page);
-    }
-    cursorIndex_ = i;
-    SetLowerCursor(i, page, dc);
-    if (dc) DrawCursorLine(dc);
-    UpdateInfoBox(nullptr, page);
-}
-
-bool CDrawIndexChartBase::OnKeyDown(UINT vk, UINT repeat, UINT flags, CBasePageView* page) {
-    if (CursorKeyDown(vk, series_.count, cursorShown_ != 0, cursorIndex_, [&](int i) { SetCursor(i, page); }))
-        return true;
-    return CDrawObj::OnKeyDown(vk, repeat, flags, page);
-}
-
-CDrawMinuteBase* CDrawIndexChartBase::PanelAt(int x, int y) const {
-    const Point p{x, y};
-    if (pricePanel_->position.Contains(p)) return pricePanel_;
-    if (volumePanel_->position.Contains(p)) return volumePanel_;
-    if (lowerPanel_ && lowerPanel_->position.Contains(p)) return lowerPanel_;
-    return nullptr;
-}
-
-void CDrawIndexChartBase::MoveCursorToHit(CDrawMinuteBase* panel, int x, int y, CBasePageView* page) {
-    if (!panel) return;
-    const int n = panel->HitTest(x, y, page, 1);
-    if (n >= 1 && n <= series_.count && n != cursorIndex_ + 1) SetCursor(n - 1, page);
-}
-
-int CDrawIndexChartBase::HitTest(int x, int y, CBasePageView* page, int selected) {
-    // Unselected, the chart is picked like any object, so a press reaches it.
-    if (selected == 0) return CDrawObj::HitTest(x, y, page, 0);
-    dragPanel_ = PanelAt(x, y);
-    if (!dragPanel_) return 0;
-    const int n = dragPanel_->HitTest(x, y, page, 1);
-    MoveCursorToHit(dragPanel_, x, y, page);
-    return n;
-}
-
-bool CDrawIndexChartBase::MoveHandleTo(int, int x, int y, CBasePageView* page) {
-    if (dragPanel_) MoveCursorToHit(dragPanel_, std::clamp(x, dragPanel_->plotRect.left, dragPanel_->plotRect.right - 1),
-                                    std::clamp(y, dragPanel_->plotRect.top, dragPanel_->plotRect.bottom - 1), page);
-    return true;
-}
-
-Cursor CDrawIndexChartBase::GetHandleCursor(int) { return Cursor::Program; }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "draw/DrawObj.h"
+#include "intraday/DrawMinuteCursorChart.h"
 #include "intraday/IndexSeries.h"
 #include "intraday/MinuteSeries.h"
 #include "session/WireRecords.h"
@@ -22,29 +22,21 @@ namespace platform {
 class Font;
 }
 
-class CDrawIndexChartBase : public CDrawObj {
+class CDrawIndexChartBase : public CDrawMinuteCursorChart {
 public:
     CDrawIndexChartBase(const platform::Rect& position, CBasePageView* page);
 
     void OnData(ReplyBytes reply, CBasePageView* page) override;
     void Draw(platform::Dc* dc, const platform::Rect& clip) override;
     bool MoveTo(const platform::Rect& rect, CBasePageView* page) override;
-    int HitTest(int x, int y, CBasePageView* page, int selected) override;
-    bool MoveHandleTo(int handle, int x, int y, CBasePageView* page) override;
-    bool OnKeyDown(platform::UINT vk, platform::UINT repeat, platform::UINT flags, CBasePageView* page) override;
-    platform::Cursor GetHandleCursor(int handle) override;
-    void SetCursor(int index, CBasePageView* page);
 
     CDrawMinuteIndexPrice* PricePanel() const { return pricePanel_; }
     CDrawMinuteVolume* VolumePanel() const { return volumePanel_; }
     // The lower panel, or null.
     CDrawMinuteBase* LowerPanel() const { return lowerPanel_; }
-    CDrawInfoBox* InfoBox() const { return infoBox_; }
 
     const intraday::IndexSeries& Series() const { return series_; }
     const intraday::SessionAxis& Axis() const { return axis_; }
-    int CursorIndex() const { return cursorIndex_; }
-    bool CursorShown() const { return cursorShown_ != 0; }
     const platform::Rect& PriceRect() const { return priceRect_; }
     const platform::Rect& VolumeRect() const { return volumeRect_; }
     const platform::Rect& LowerRect() const { return lowerRect_; }
@@ -56,21 +48,19 @@ protected:
     virtual const char* LowerTitle() const { return nullptr; }
     // Hands the series to every panel from point `first` on.
     virtual void GiveSeries(int first, CBasePageView* page);
-    virtual void SetLowerCursor(int, CBasePageView*, platform::Dc*) {}
+    std::array<CDrawMinuteBase*, 3> CursorPanels() const override;
+    int CursorPoints() const override { return series_.count; }
+    void UpdateInfoBox(platform::Dc* dc, CBasePageView* page) override;
 
     void MovePanels(CBasePageView* page);
     void GiveEmptySeries(CBasePageView* page);
     void TakeContract(const CODEINFO& contract, CBasePageView* page);
-    void UpdateInfoBox(platform::Dc* dc, CBasePageView* page);
 
     CDrawMinuteIndexPrice* pricePanel_ = nullptr;
     CDrawMinuteVolume* volumePanel_ = nullptr;
     CDrawMinuteBase* lowerPanel_ = nullptr;
-    CDrawInfoBox* infoBox_ = nullptr;
     intraday::IndexSeries series_;  // point count = its arrays' size
     std::int32_t high_ = 0, low_ = 0;
-    std::int32_t cursorShown_ = 0;
-    std::int32_t cursorIndex_ = -1;
     platform::Rect priceRect_, priceMargins_{70, 10, 70, 10};
     platform::Rect volumeRect_, volumeMargins_{70, 0, 70, 0};
     platform::Rect lowerRect_, lowerMargins_{70, 0, 70, 0};
@@ -81,11 +71,7 @@ protected:
     float lowerRatio_ = 0.28f;
     platform::Font* titleFont_ = nullptr;
     platform::Color titleColor_ = 0;
-    CDrawMinuteBase* dragPanel_ = nullptr;
 
 private:
-    void DrawCursorLine(platform::Dc* dc) const;
     void DrawTimeLabels(platform::Dc* dc);
-    CDrawMinuteBase* PanelAt(int x, int y) const;
-    void MoveCursorToHit(CDrawMinuteBase* panel, int x, int y, CBasePageView* page);
 };

@@ -23,8 +23,6 @@ using namespace intraday;
 namespace {
 
 constexpr int kTimeStrip = 20;
-// Wide enough for a label and a price of the box's font.
-constexpr int kInfoBoxWidth = 120;
 constexpr std::size_t kKeyBytes = 7;
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(FrameWnd::MainFrame()); }
@@ -42,7 +40,7 @@ std::int32_t MarketAverageVolume(const CMainFrame& frame, const CODEINFO& c) {
 }  // namespace
 
 CDrawMinuteStockChart::CDrawMinuteStockChart(const Rect& rect, CBasePageView* page, const CODEINFO* contract)
-    : CDrawObj(rect) {
+    : CDrawMinuteCursorChart(rect) {
     style |= kSizable;
     titleFont_ = SysFont(3);
     titleColor_ = SysColor(82);
@@ -234,9 +232,8 @@ CDrawMinuteBase* CDrawMinuteStockChart::LowerPanel() const {
     return nullptr;
 }
 
-void CDrawMinuteStockChart::DrawCursorLine(Dc* dc) const {
-    intraday::DrawCursorLine(dc, *pricePanel_, *volumePanel_, LowerPanel() ? *LowerPanel() : *volumePanel_,
-                             cursorShown_ ? cursorIndex_ : -1);
+std::array<CDrawMinuteBase*, 3> CDrawMinuteStockChart::CursorPanels() const {
+    return {pricePanel_, volumePanel_, LowerPanel()};
 }
 
 void CDrawMinuteStockChart::DrawTimeLabels(Dc* dc) {
@@ -259,68 +256,9 @@ void CDrawMinuteStockChart::UpdateInfoBox(Dc* dc, CBasePageView* page) {
     point[2] = series_.average[std::size_t(c)];
     point[6] = series_.volume[std::size_t(c)] / std::max(1, lot_);
     infoBox_->SetValues(point, page, dc);
-    // The box takes the width its values need.
-    const Rect& at = infoBox_->position;
-    infoBox_->MoveTo(Rect{at.left, at.top, at.left + kInfoBoxWidth, at.top + 1}, page);
 }
 
-void CDrawMinuteStockChart::SetCursor(int i, CBasePageView* page) {
-    if (i == cursorIndex_) return;
-    std::unique_ptr<Dc> own = page ? page->GetDC() : nullptr;
-    if (own) page->OnPrepareDC(*own);
-    Dc* dc = own.get();
-    if (dc && cursorShown_ && cursorIndex_ >= 0) DrawCursorLine(dc);
-    if (i < 0) {
-        cursorShown_ = 0;
-        cursorIndex_ = -1;
-        infoBox_->Show(false, page);
-        return;
-    }
-    if (!cursorShown_) {
-        cursorShown_ = 1;
-        infoBox_->Show(true, page);
-    }
-    cursorIndex_ = i;
+void CDrawMinuteStockChart::SetLowerCursor(int i, CBasePageView* page, Dc* dc) {
     if (lowerMode_ == kModeBuySell) buySellPanel_->SetCursor(i, page, dc);
     else if (lowerMode_ == kModeVolumeRatio) volumeRatioPanel_->SetCursor(i, page, dc);
-    if (dc) DrawCursorLine(dc);
-    UpdateInfoBox(nullptr, page);
 }
-
-bool CDrawMinuteStockChart::OnKeyDown(UINT vk, UINT repeat, UINT flags, CBasePageView* page) {
-    if (CursorKeyDown(vk, series_.count, cursorShown_ != 0, cursorIndex_, [&](int i) { SetCursor(i, page); }))
-        return true;
-    return CDrawObj::OnKeyDown(vk, repeat, flags, page);
-}
-
-CDrawMinuteBase* CDrawMinuteStockChart::PanelAt(int x, int y) const {
-    const Point p{x, y};
-    if (pricePanel_->position.Contains(p)) return pricePanel_;
-    if (volumePanel_->position.Contains(p)) return volumePanel_;
-    if (CDrawMinuteBase* lower = LowerPanel(); lower && lower->position.Contains(p)) return lower;
-    return nullptr;
-}
-
-void CDrawMinuteStockChart::MoveCursorToHit(CDrawMinuteBase* panel, int x, int y, CBasePageView* page) {
-    if (!panel) return;
-    const int n = panel->HitTest(x, y, page, 1);
-    if (n >= 1 && n <= series_.count && n != cursorIndex_ + 1) SetCursor(n - 1, page);
-}
-
-int CDrawMinuteStockChart::HitTest(int x, int y, CBasePageView* page, int selected) {
-    // Unselected, the chart is picked like any object, so a press reaches it.
-    if (selected == 0) return CDrawObj::HitTest(x, y, page, 0);
-    dragPanel_ = PanelAt(x, y);
-    if (!dragPanel_) return 0;
-    const int n = dragPanel_->HitTest(x, y, page, 1);
-    MoveCursorToHit(dragPanel_, x, y, page);
-    return n;
-}
-
-bool CDrawMinuteStockChart::MoveHandleTo(int, int x, int y, CBasePageView* page) {
-    if (dragPanel_) MoveCursorToHit(dragPanel_, std::clamp(x, dragPanel_->plotRect.left, dragPanel_->plotRect.right - 1),
-                                    std::clamp(y, dragPanel_->plotRect.top, dragPanel_->plotRect.bottom - 1), page);
-    return true;
-}
-
-Cursor CDrawMinuteStockChart::GetHandleCursor(int) { return Cursor::Program; }

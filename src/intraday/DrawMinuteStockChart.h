@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "draw/DrawObj.h"
+#include "intraday/DrawMinuteCursorChart.h"
 #include "intraday/MinuteSeries.h"
 #include "session/WireRecords.h"
 
@@ -23,7 +23,7 @@ namespace platform {
 class Font;
 }
 
-class CDrawMinuteStockChart : public CDrawObj {
+class CDrawMinuteStockChart : public CDrawMinuteCursorChart {
 public:
     static constexpr int kModeNone = '0';
     static constexpr int kModeBuySell = '1';
@@ -39,48 +39,39 @@ public:
     void OnData(ReplyBytes reply, CBasePageView* page) override;
     void Draw(platform::Dc* dc, const platform::Rect& clip) override;
     bool MoveTo(const platform::Rect& rect, CBasePageView* page) override;
-    int HitTest(int x, int y, CBasePageView* page, int selected) override;
-    bool MoveHandleTo(int handle, int x, int y, CBasePageView* page) override;
-    bool OnKeyDown(platform::UINT vk, platform::UINT repeat, platform::UINT flags, CBasePageView* page) override;
-    platform::Cursor GetHandleCursor(int handle) override;
-    void SetCursor(int index, CBasePageView* page);
 
     // The chart's parts, for the page's object list.
     CDrawMinutePrice* PricePanel() const { return pricePanel_; }
     CDrawMinuteVolume* VolumePanel() const { return volumePanel_; }
     CDrawMinuteVolRatio* VolumeRatioPanel() const { return volumeRatioPanel_; }
     CDrawMinuteBuySell* BuySellPanel() const { return buySellPanel_; }
-    CDrawInfoBox* InfoBox() const { return infoBox_; }
 
     const intraday::MinuteSeries& Series() const { return series_; }
     const intraday::SessionAxis& Axis() const { return axis_; }
-    int CursorIndex() const { return cursorIndex_; }
-    bool CursorShown() const { return cursorShown_ != 0; }
     int LowerMode() const { return lowerMode_; }
     int Lot() const { return lot_; }
     const platform::Rect& PriceRect() const { return priceRect_; }
     const platform::Rect& VolumeRect() const { return volumeRect_; }
     const platform::Rect& LowerRect() const { return lowerRect_; }
 
+protected:
+    std::array<CDrawMinuteBase*, 3> CursorPanels() const override;
+    int CursorPoints() const override { return series_.count; }
+    void SetLowerCursor(int index, CBasePageView* page, platform::Dc* dc) override;
+    void UpdateInfoBox(platform::Dc* dc, CBasePageView* page) override;
+
 private:
     void GiveSeries(int first, std::int32_t high, std::int32_t low, bool buySell, CBasePageView* page);
     void GiveEmptySeries(CBasePageView* page);
-    void UpdateInfoBox(platform::Dc* dc, CBasePageView* page);
-    void DrawCursorLine(platform::Dc* dc) const;
     void DrawTimeLabels(platform::Dc* dc);
     CDrawMinuteBase* LowerPanel() const;
-    CDrawMinuteBase* PanelAt(int x, int y) const;
-    void MoveCursorToHit(CDrawMinuteBase* panel, int x, int y, CBasePageView* page);
 
     CDrawMinutePrice* pricePanel_ = nullptr;
     CDrawMinuteVolume* volumePanel_ = nullptr;
     CDrawMinuteVolRatio* volumeRatioPanel_ = nullptr;
     CDrawMinuteBuySell* buySellPanel_ = nullptr;
-    CDrawInfoBox* infoBox_ = nullptr;
     intraday::MinuteSeries series_;  // point count = its arrays' size
     std::int32_t high_ = 0, low_ = 0;  // the quote's, for the price scale
-    std::int32_t cursorShown_ = 0;
-    std::int32_t cursorIndex_ = -1;
     platform::Rect priceRect_, priceMargins_{70, 10, 70, 10};
     platform::Rect volumeRect_, volumeMargins_{70, 0, 70, 0};
     platform::Rect lowerRect_, lowerMargins_{70, 0, 70, 0};
@@ -95,5 +86,4 @@ private:
     std::int32_t lowerMode_ = kModeNone;
     platform::Font* titleFont_ = nullptr;
     platform::Color titleColor_ = 0;
-    CDrawMinuteBase* dragPanel_ = nullptr;
 };
