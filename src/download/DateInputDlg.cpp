@@ -75,23 +75,15 @@ std::time_t CDateInputDlg::ReadDate(bool fallbackToToday) const {
     const int year = yy >= 0 ? NearestYear(yy, now) : (fallbackToToday ? today.tm_year + 1900 : 1980);
     if (month < 1 || month > 12) month = fallbackToToday ? today.tm_mon + 1 : 1;
     if (day < 1 || day > 31) day = fallbackToToday ? today.tm_mday : 1;
-    std::tm date{};
-    date.tm_year = year - 1900;
-    date.tm_mon = month - 1;
-    date.tm_mday = day;
-    date.tm_isdst = -1;
-    return std::mktime(&date);
+    return LocalMidnight(year, month, day);
 }
 
 std::time_t CDateInputDlg::GetDate() const { return ReadDate(false); }
 
 void CDateInputDlg::StepDays(int direction) {
-    std::tm date = LocalTime(ReadDate(true));
+    const std::tm date = LocalTime(ReadDate(true));
     // A calendar day, whatever the clock does that night.
-    date.tm_mday += direction < 0 ? -1 : 1;
-    date.tm_hour = 0;
-    date.tm_isdst = -1;
-    SetDate(std::mktime(&date));
+    SetDate(LocalMidnight(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday + (direction < 0 ? -1 : 1)));
 }
 
 void CDateInputDlg::EnableInput(bool on) {

@@ -96,14 +96,9 @@ void CDownloadPanel::ShowDates(const std::string& first, const std::string& last
     const std::string* texts[2] = {&first, &last};
     for (int i = 0; i < 2; ++i) {
         if (dateTexts_[i]) SetDlgItemText(dateTexts_[i], *texts[i]);
-        int year = 0, month = 0, day = 0;
-        if (!dates_[i] || std::sscanf(texts[i]->c_str(), "%d/%d/%d", &year, &month, &day) != 3) continue;
-        std::tm date{};
-        date.tm_year = year - 1900;
-        date.tm_mon = month - 1;
-        date.tm_mday = day;
-        date.tm_isdst = -1;
-        dates_[i]->SetDate(std::mktime(&date));
+        if (!dates_[i]) continue;
+        const std::int32_t ymd = ParseDate(*texts[i]);
+        dates_[i]->SetDate(LocalMidnight(ymd / 10000, ymd / 100 % 100, ymd % 100));
     }
 }
 

@@ -46,6 +46,15 @@ int NearestYear(int twoDigits, std::time_t today) {
     return year;
 }
 
+std::time_t LocalMidnight(int year, int month, int day) {
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    date.tm_isdst = -1;
+    return std::mktime(&date);
+}
+
 std::array<char, 7> MarketKey(std::uint8_t market) {
     std::array<char, 7> key{};
     key[0] = char(market);

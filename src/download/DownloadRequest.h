@@ -19,6 +19,10 @@ bool IsDateRangeValid(const std::string& first, const std::string& last, std::ti
 // nearest to `today`'s year (1980 when the text is no number).
 int NearestYear(int twoDigits, std::time_t today = std::time(nullptr));
 
+// Local midnight of a calendar date; a day past its month's end runs on
+// into the next month.
+std::time_t LocalMidnight(int year, int month, int day);
+
 // The parts of one request, in the order the panels add them.
 class DownloadParts {
 public:
